@@ -1,0 +1,10 @@
+#pragma once
+// The app-services client. configure() reads the client's property list from
+// the application bundle; only after it can the shared push-messaging and
+// sign-in clients be had.
+
+class AppServicesClient {
+public:
+    static void configure();
+    static bool isConfigured();
+};

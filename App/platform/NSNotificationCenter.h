@@ -1,0 +1,51 @@
+#pragma once
+// Posting is synchronous: every observer runs inside postNotificationName_object,
+// in the order it was added, before the post returns.
+
+#include "NSObject.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using NSNotificationName = std::string;
+
+class NSNotification : public NSObject {
+public:
+    NSNotification(NSNotificationName name, std::shared_ptr<NSObject> object)
+        : name_(std::move(name))
+        , object_(std::move(object))
+    {
+    }
+    const NSNotificationName& name() const { return name_; }
+    const std::shared_ptr<NSObject>& object() const { return object_; }
+    // No user information travels with the notifications of this platform.
+    std::shared_ptr<NSObject> userInfo() const { return nullptr; }
+
+private:
+    NSNotificationName name_;
+    std::shared_ptr<NSObject> object_;
+};
+
+class NSNotificationCenter : public NSObject {
+public:
+    using Block = std::function<void(const NSNotification&)>;
+
+    static std::shared_ptr<NSNotificationCenter> defaultCenter();
+
+    void postNotificationName_object(const NSNotificationName& name, const std::shared_ptr<NSObject>& object);
+    // Answers a token; the observer stays until removeObserver is given that token.
+    std::size_t addObserverForName_usingBlock(const NSNotificationName& name, Block block);
+    void removeObserver(std::size_t token);
+
+private:
+    struct Observer {
+        std::size_t token;
+        NSNotificationName name;
+        Block block;
+    };
+    std::vector<Observer> observers_;
+    std::size_t nextToken_ = 1;
+};

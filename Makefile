@@ -1,0 +1,30 @@
+# make run    builds and runs the host on the simulator with the sample app and scenarios/tour.jsonl
+# make test   builds and runs every test, in the default and the sanitizer builds
+# make bench  builds and runs the benchmarks
+# Each installs what is missing first.
+
+.PHONY: deps build run test bench fuzz format clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default
+
+run: build
+	./build/default/apphost --events scenarios/tour.jsonl
+
+test: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default
+	ctest --preset default
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

@@ -1,0 +1,4 @@
+#include "platform/RemoteNotificationNames.h"
+
+const NSNotificationName RemoteNotificationsRegistered = "WebHostDidRegisterForRemoteNotifications";
+const NSNotificationName RemoteNotificationsRegistrationFailed = "WebHostDidFailToRegisterForRemoteNotifications";

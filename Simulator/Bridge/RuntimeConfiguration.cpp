@@ -1,0 +1,69 @@
+#include "RuntimeConfiguration.h"
+
+#include "BundleFile.h"
+#include "LaunchFailure.h"
+#include "platform/NSURL.h"
+
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw LaunchFailure(std::string(RuntimeConfiguration::fileName) + ": " + what);
+}
+
+// A relative path that stays inside the bundle: no root, no "..".
+bool staysInside(const std::filesystem::path& path)
+{
+    if (path.empty() || path.has_root_path())
+        return false;
+    for (const auto& part : path) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RuntimeConfiguration RuntimeConfiguration::load(const std::filesystem::path& bundle)
+{
+    const std::string text = readBundleFile(bundle, fileName);
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded())
+        fail("not valid JSON");
+    if (!json.is_object())
+        fail("expected a JSON object with \"webAssets\" or \"serverURL\"");
+    for (const auto& [key, value] : json.items()) {
+        if (key != "appName" && key != "webAssets" && key != "serverURL")
+            fail("unknown key \"" + key + "\"; expected appName, webAssets or serverURL");
+        if (!value.is_string())
+            fail("\"" + key + "\" must be a string");
+    }
+    if (json.contains("webAssets") && json.contains("serverURL"))
+        fail("give either \"webAssets\" or \"serverURL\", not both");
+
+    RuntimeConfiguration configuration;
+    if (json.contains("serverURL")) {
+        const auto server = json["serverURL"].get<std::string>();
+        const auto url = NSURL::URLWithString(server);
+        if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
+            fail("\"serverURL\" must be an absolute http or https URL, found \"" + server + "\"");
+        configuration.startPage = server;
+        return configuration;
+    }
+    const std::filesystem::path assets = json.value("webAssets", std::string("public"));
+    if (!staysInside(assets))
+        fail("\"webAssets\" must be a folder inside the bundle, found \"" + assets.string() + "\"");
+    const auto startPage = (assets / "index.html").lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(bundle / startPage, error))
+        fail("the web assets have no start page: " + startPage.string() + " is missing");
+    configuration.startPage = startPage.generic_string();
+    return configuration;
+}
+
+} // namespace sim

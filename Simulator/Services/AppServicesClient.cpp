@@ -1,0 +1,24 @@
+#include "platform/AppServicesClient.h"
+
+#include "AppServicesSettings.h"
+#include "Device.h"
+#include "platform/PushMessagingClient.h"
+#include "platform/SignInClient.h"
+
+void AppServicesClient::configure()
+{
+    auto* device = sim::Device::current();
+    if (!device || device->appServicesConfigured())
+        return;
+    // A missing or malformed property list stops the launch here (LaunchFailure).
+    const auto settings = sim::AppServicesSettings::load(device->bundle());
+    device->installAppServices(
+        alloc<PushMessagingClient>(), std::make_shared<SignInClient>(NSURL::URLWithString(settings.signInRedirectURI)));
+    device->trace().emit("appServices.configured");
+}
+
+bool AppServicesClient::isConfigured()
+{
+    const auto* device = sim::Device::current();
+    return device && device->appServicesConfigured();
+}

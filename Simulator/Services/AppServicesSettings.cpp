@@ -1,0 +1,62 @@
+#include "AppServicesSettings.h"
+
+#include "Bridge/BundleFile.h"
+#include "LaunchFailure.h"
+#include "platform/NSURL.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw LaunchFailure(std::string(AppServicesSettings::fileName) + ": " + what);
+}
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+
+std::string requiredString(plist_t root, const char* key)
+{
+    const plist_t node = plist_dict_get_item(root, key);
+    if (!node)
+        fail(std::string("missing the key \"") + key + "\"");
+    if (plist_get_node_type(node) != PLIST_STRING)
+        fail(std::string("\"") + key + "\" must be a string");
+    char* value = nullptr;
+    plist_get_string_val(node, &value);
+    std::string text = value ? value : "";
+    std::free(value);
+    if (text.empty())
+        fail(std::string("\"") + key + "\" is empty");
+    return text;
+}
+
+} // namespace
+
+AppServicesSettings AppServicesSettings::load(const std::filesystem::path& bundle)
+{
+    const std::string bytes = readBundleFile(bundle, fileName);
+    plist_t parsed = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    const std::unique_ptr<void, PlistFree> root(parsed);
+    if (!root)
+        fail("not a property list (XML or binary)");
+    if (plist_get_node_type(root.get()) != PLIST_DICT)
+        fail("the top level must be a dictionary");
+
+    AppServicesSettings settings;
+    settings.appID = requiredString(root.get(), "AppID");
+    settings.signInRedirectURI = requiredString(root.get(), "SignInRedirectURI");
+    if (!NSURL::URLWithString(settings.signInRedirectURI))
+        fail("\"SignInRedirectURI\" must be an absolute URI, found \"" + settings.signInRedirectURI + "\"");
+    return settings;
+}
+
+} // namespace sim

@@ -1,0 +1,23 @@
+#pragma once
+// The app-services client's property list, AppServices.plist in the
+// application bundle (XML or binary):
+//   AppID              string, the app's identifier with app services
+//   SignInRedirectURI  string, the absolute redirect URI of sign-in flows
+// Other keys are left alone.
+
+#include <filesystem>
+#include <string>
+
+namespace sim {
+
+struct AppServicesSettings {
+    static constexpr const char* fileName = "AppServices.plist";
+
+    std::string appID;
+    std::string signInRedirectURI;
+
+    // Throws LaunchFailure naming the file and what is wrong with it.
+    static AppServicesSettings load(const std::filesystem::path& bundle);
+};
+
+} // namespace sim

@@ -1,0 +1,39 @@
+#pragma once
+// What the platform components and the web application see, one record per
+// observable effect, in the order it happened. Records go out as JSON Lines
+// and can be kept for tests to look at. Nothing in a record depends on the
+// clock or on addresses, so the same script always gives the same trace.
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class Trace {
+public:
+    using Record = nlohmann::ordered_json;
+
+    explicit Trace(std::ostream* out = nullptr)
+        : out_(out)
+    {
+    }
+
+    // False when nobody would see a record: callers on hot paths skip building it.
+    bool active() const { return out_ != nullptr || keep_; }
+
+    void emit(std::string_view name, const Record& fields = Record::object());
+
+    void keepRecords(bool keep) { keep_ = keep; }
+    const std::vector<Record>& records() const { return records_; }
+    void clear() { records_.clear(); }
+
+private:
+    std::ostream* out_;
+    bool keep_ = false;
+    std::vector<Record> records_;
+};
+
+} // namespace sim

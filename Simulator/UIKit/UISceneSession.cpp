@@ -1,0 +1,3 @@
+#include "platform/UISceneSession.h"
+
+const UISceneSessionRole UIWindowSceneSessionRoleApplication = "UIWindowSceneSessionRoleApplication";
