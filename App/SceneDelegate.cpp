@@ -49,6 +49,34 @@ void SceneDelegate::scene_willConnectToSession_options(const std::shared_ptr<UIS
         forwarder->scene_willConnectToSession_options(scene, session, connectionOptions);
 }
 
+void SceneDelegate::scene_openURLContexts(
+    const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSSet<UIOpenURLContext>>& URLContexts)
+{
+    // Every context is asked about, each by itself, even after a claimed one.
+    const auto remaining = alloc<NSMutableSet<UIOpenURLContext>>();
+    if (URLContexts) {
+        for (const auto& context : *URLContexts) {
+            bool claimed = false;
+            if (const auto signIn = SignInClient::sharedInstance())
+                claimed = signIn->handleURL(context->URL());
+            if (!claimed)
+                remaining->addObject(context);
+        }
+    }
+    // A claimed redirect goes no further; an event with nothing left is not forwarded at all.
+    if (remaining->count() == 0)
+        return;
+    if (const auto forwarder = SceneEventForwarder::shared())
+        forwarder->scene_openURLContexts(scene, remaining);
+}
+
+void SceneDelegate::scene_continueUserActivity(
+    const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSUserActivity>& userActivity)
+{
+    if (const auto forwarder = SceneEventForwarder::shared())
+        forwarder->scene_continueUserActivity(scene, userActivity);
+}
+
 std::shared_ptr<SceneDelegate> SceneDelegate::init()
 {
     window_ = nullptr;

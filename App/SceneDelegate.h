@@ -6,6 +6,11 @@
 // presenting, and the whole connection then goes, unchanged, to the runtime's
 // scene-event forwarder, which delivers launch URLs whatever the sign-in
 // client answered.
+//
+// While the scene runs, opened URLs pass the sign-in filter: a URL the sign-in
+// client claims as the redirect of the flow it presents goes no further; the
+// others go on to the forwarder together. Continued user activities (universal
+// links among them) go to the forwarder as they are.
 
 #include "platform/NSSet.h"
 #include "platform/NSUserActivity.h"
@@ -29,6 +34,10 @@ public:
     void scene_willConnectToSession_options(const std::shared_ptr<UIScene>& scene,
         const std::shared_ptr<UISceneSession>& session,
         const std::shared_ptr<UISceneConnectionOptions>& connectionOptions) override;
+    void scene_openURLContexts(
+        const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSSet<UIOpenURLContext>>& URLContexts) override;
+    void scene_continueUserActivity(
+        const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSUserActivity>& userActivity) override;
 
     std::shared_ptr<SceneDelegate> init();
     ~SceneDelegate() override;
