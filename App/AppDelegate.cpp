@@ -2,6 +2,9 @@
 
 #include "SceneDelegate.h"
 #include "platform/AppServicesClient.h"
+#include "platform/NSNotificationCenter.h"
+#include "platform/PushMessagingClient.h"
+#include "platform/RemoteNotificationNames.h"
 
 Class AppDelegate::class_()
 {
@@ -37,6 +40,22 @@ std::shared_ptr<UISceneConfiguration> AppDelegate::application_configurationForC
     if (configuration)
         configuration->setDelegateClass(SceneDelegate::class_());
     return configuration;
+}
+
+void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(
+    const std::shared_ptr<UIApplication>&, const std::shared_ptr<NSData>& deviceToken)
+{
+    if (const auto messaging = PushMessagingClient::messaging())
+        messaging->setAPNSToken(deviceToken);
+    if (const auto center = NSNotificationCenter::defaultCenter())
+        center->postNotificationName_object(RemoteNotificationsRegistered, deviceToken);
+}
+
+void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(
+    const std::shared_ptr<UIApplication>&, const std::shared_ptr<NSError>& error)
+{
+    if (const auto center = NSNotificationCenter::defaultCenter())
+        center->postNotificationName_object(RemoteNotificationsRegistrationFailed, error);
 }
 
 void AppDelegate::applicationWillTerminate(const std::shared_ptr<UIApplication>&)

@@ -5,6 +5,10 @@
 // clients belong to them. It gives every connecting scene session the same
 // configuration, whose delegate class, SceneDelegate, sets up the scene's
 // window. Windows and links belong to the scenes, never to this delegate.
+//
+// When push registration ends, the device token goes to the push-messaging
+// client before the runtime's observers hear of it, so they find the client
+// ready; a failure is announced as it came. The token is passed on, never read.
 
 #include "platform/NSData.h"
 #include "platform/NSDictionary.h"
@@ -32,6 +36,10 @@ public:
         const std::shared_ptr<UIApplication>& application,
         const std::shared_ptr<UISceneSession>& connectingSceneSession,
         const std::shared_ptr<UISceneConnectionOptions>& options) override;
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(
+        const std::shared_ptr<UIApplication>& application, const std::shared_ptr<NSData>& deviceToken) override;
+    void application_didFailToRegisterForRemoteNotificationsWithError(
+        const std::shared_ptr<UIApplication>& application, const std::shared_ptr<NSError>& error) override;
     void applicationWillTerminate(const std::shared_ptr<UIApplication>& application) override;
 
     std::shared_ptr<AppDelegate> init();
