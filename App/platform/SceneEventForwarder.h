@@ -14,6 +14,7 @@
 #include "UISceneConnectionOptions.h"
 #include "UISceneSession.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,17 @@ public:
 
     const std::shared_ptr<NSURL>& lastOpenedURL() const { return lastOpenedURL_; }
 
+    // For tests: every call as it arrives, with the very objects it was given.
+    struct Call {
+        enum class Operation { sceneConnected, urlContextsOpened, userActivityContinued } operation;
+        std::shared_ptr<UIScene> scene;
+        std::shared_ptr<UISceneSession> session;
+        std::shared_ptr<UISceneConnectionOptions> options;
+        std::shared_ptr<NSSet<UIOpenURLContext>> urlContexts;
+        std::shared_ptr<NSUserActivity> userActivity;
+    };
+    void setCallObserver(std::function<void(const Call&)> observer) { callObserver_ = std::move(observer); }
+
     // Runtime side: a scene's web host has appeared for the first time.
     void webHostDidAppear(const std::shared_ptr<UIScene>& scene);
 
@@ -43,6 +55,7 @@ private:
     void open(const std::shared_ptr<NSURL>& url, const std::shared_ptr<UISceneOpenURLOptions>& options);
     void continueActivity(const std::shared_ptr<NSUserActivity>& activity);
 
+    std::function<void(const Call&)> callObserver_;
     std::shared_ptr<NSURL> lastOpenedURL_;
     // By scene identifier, until that scene's web host appears.
     std::map<std::string, LaunchEvents> waiting_;

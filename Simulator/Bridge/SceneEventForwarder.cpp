@@ -30,8 +30,10 @@ std::shared_ptr<SceneEventForwarder> SceneEventForwarder::shared()
 }
 
 void SceneEventForwarder::scene_willConnectToSession_options(const std::shared_ptr<UIScene>& scene,
-    const std::shared_ptr<UISceneSession>&, const std::shared_ptr<UISceneConnectionOptions>& options)
+    const std::shared_ptr<UISceneSession>& session, const std::shared_ptr<UISceneConnectionOptions>& options)
 {
+    if (callObserver_)
+        callObserver_({Call::Operation::sceneConnected, scene, session, options, nullptr, nullptr});
     const auto contexts = options ? options->URLContexts() : nullptr;
     const auto activities = options ? options->userActivities() : nullptr;
     if (auto* device = sim::Device::current()) {
@@ -65,6 +67,8 @@ void SceneEventForwarder::scene_openURLContexts(
 void SceneEventForwarder::scene_continueUserActivity(
     const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSUserActivity>& userActivity)
 {
+    if (callObserver_)
+        callObserver_({Call::Operation::userActivityContinued, scene, nullptr, nullptr, nullptr, userActivity});
     if (auto* device = sim::Device::current(); device && device->trace().active()) {
         device->trace().emit("forwarder.activityContinued",
             {{"scene", sim::describeScene(scene.get())},
