@@ -63,6 +63,15 @@ std::string printable(std::string_view text)
     return shown;
 }
 
+// The parser's own words, not its exception tag.
+std::string parserWords(const std::exception& error)
+{
+    std::string what = error.what();
+    if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
+        what.erase(0, tag + 2);
+    return what;
+}
+
 int nestingDepth(std::string_view line)
 {
     int depth = 0;
@@ -332,11 +341,10 @@ std::variant<Event, ParseError> parseEvent(std::string_view line)
     try {
         object = Json::parse(line);
     } catch (const Json::parse_error& error) {
-        std::string what = error.what();
-        // Keep the parser's own words, not its exception tag.
-        if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
-            what.erase(0, tag + 2);
-        return ParseError {"not valid JSON: " + printable(what)};
+        return ParseError {"not valid JSON: " + printable(parserWords(error))};
+    } catch (const Json::out_of_range& error) {
+        // Well-formed, but a number beyond any double (1e400): one bad line, not the end of the run.
+        return ParseError {"a number is out of range: " + printable(parserWords(error))};
     }
     if (!object.is_object())
         return ParseError {std::string("expected a JSON object with an \"event\" field, found ") + typeName(object)};
