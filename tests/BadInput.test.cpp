@@ -158,12 +158,12 @@ std::vector<RefusedLine> refusedLines()
             R"(event "continue" needs the field "activity")"},
         {"ContinueActivityNotAnObject",
             R"({"event":"continue","scene":"main","activity":"NSUserActivityTypeBrowsingWeb"})",
-            R"("activity" must be an object with "type", found a string)"},
+            R"(activity must be an object with "type", found a string)"},
         {"ContinueActivityTypeNotAString", R"({"event":"continue","scene":"main","activity":{"type":1}})",
-            R"("activity".type must be a string, found a number)"},
+            R"(activity.type must be a string, found a number)"},
         {"ContinueRelativeWebpageURL",
             R"({"event":"continue","scene":"main","activity":{"type":"NSUserActivityTypeBrowsingWeb","webpageURL":"offers/42"}})",
-            R"("activity".webpageURL must be an absolute URL, found "offers/42")"},
+            R"(activity.webpageURL must be an absolute URL, found "offers/42")"},
 
         // registered
         {"RegisteredWithoutToken", R"({"event":"registered"})", R"(event "registered" needs the field "token")"},
@@ -219,9 +219,9 @@ std::vector<RefusedLine> refusedLines()
             R"(no scene "side" is connected)",
             {connectMain, R"({"event":"connect","scene":"side"})", R"({"event":"destroy","scene":"side"})"}},
         {"ReconnectAWindowSceneAsAnother", R"({"event":"connect","scene":"side","kind":"other"})",
-            R"(the scene "side" is already a window scene; it cannot connect as another kind)", sideDisconnected},
+            R"(the scene "side" is a window scene; it cannot connect again as kind "other")", sideDisconnected},
         {"ReconnectAnotherSceneAsAWindow", R"({"event":"connect","scene":"car","kind":"window"})",
-            R"(the scene "car" is already an other scene; it cannot connect as another kind)",
+            R"(the scene "car" is not a window scene; it cannot connect again as kind "window")",
             {connectMain, R"({"event":"connect","scene":"car","kind":"other"})",
                 R"({"event":"disconnect","scene":"car"})"}},
         {"ReconnectWithAnotherRole",
@@ -436,7 +436,7 @@ std::vector<BrokenBundle> brokenBundles()
 {
     const std::string redirect = "com.example.app:/oauth2redirect";
     return {
-        {"NoBundleFolder", "", std::nullopt, "apphost: runtime.json: missing from the bundle "},
+        {"NoBundleFolder", "", std::nullopt, "apphost: the bundle folder "},
         {"RuntimeMissing", "runtime.json", std::nullopt, "apphost: runtime.json: missing from the bundle "},
         {"RuntimeEmpty", "runtime.json", "", "apphost: runtime.json: the file is empty"},
         {"RuntimeNotJson", "runtime.json", R"({"webAssets": )", "apphost: runtime.json: not valid JSON"},
@@ -574,7 +574,7 @@ TEST(CommandLine, BadArgumentsStopTheRun)
             "apphost: cannot read the event script " + missingScript},
         {"a script that is a folder", {"--events", folder}, "apphost: cannot read the event script " + folder},
         {"a bundle that does not exist", {"--bundle", folder + "/no-bundle"},
-            "apphost: runtime.json: missing from the bundle"},
+            "apphost: the bundle folder "},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);

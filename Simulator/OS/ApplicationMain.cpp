@@ -67,6 +67,12 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
         script = &file;
     }
 
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(bundle, ignored)) {
+        errors << "apphost: the bundle folder " << bundle << " does not exist\n";
+        return 2;
+    }
+
     Trace trace(&traceOut);
     Device device(bundle, trace);
     OperatingSystem system(device);

@@ -304,7 +304,7 @@ Event fromObject(const Json& object)
         const Fields fields(object, name, {"scene", "activity"});
         ContinueEvent event;
         event.scene = sceneField(fields);
-        event.activity = activity(fields.require("activity", "an object with type and webpageURL"), "\"activity\"");
+        event.activity = activity(fields.require("activity", "an object with type and webpageURL"), "activity");
         return event;
     }
     if (name == "registered")

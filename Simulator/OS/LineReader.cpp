@@ -19,13 +19,16 @@ std::optional<LineReader::Line> LineReader::next()
         any = true;
         if (c == '\n')
             break;
-        if (line.text.size() < limit_)
+        // One byte over the limit is kept for now: it may be the '\r' of a CRLF line end.
+        if (line.text.size() <= limit_)
             line.text.push_back(static_cast<char>(c));
         else
             line.tooLong = true;
     }
-    if (!line.text.empty() && line.text.back() == '\r' && !line.tooLong)
+    if (!line.text.empty() && line.text.back() == '\r')
         line.text.pop_back();
+    if (line.text.size() > limit_)
+        line.tooLong = true;
     if (line.tooLong)
         line.text.clear();
     line.number = ++number_;

@@ -177,8 +177,9 @@ std::optional<std::string> OperatingSystem::connect(const ConnectEvent& event)
         const auto& scene = found->second.scene;
         const bool isWindowScene = std::dynamic_pointer_cast<UIWindowScene>(scene) != nullptr;
         if (event.windowScene && *event.windowScene != isWindowScene)
-            return "the scene " + quote(event.scene) + " is already a" + (isWindowScene ? " window" : "n other")
-                + " scene; it cannot connect as another kind";
+            return "the scene " + quote(event.scene) + " is "
+                + (isWindowScene ? "a window scene" : "not a window scene") + "; it cannot connect again as "
+                + (isWindowScene ? "kind \"other\"" : "kind \"window\"");
         if (event.role && *event.role != scene->session()->role())
             return "the scene " + quote(event.scene) + " already has the role " + quote(scene->session()->role());
         found->second.connected = true;
