@@ -53,6 +53,8 @@ void SceneEventForwarder::scene_willConnectToSession_options(const std::shared_p
 void SceneEventForwarder::scene_openURLContexts(
     const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSSet<UIOpenURLContext>>& URLContexts)
 {
+    if (callObserver_)
+        callObserver_({Call::Operation::urlContextsOpened, scene, nullptr, nullptr, URLContexts, nullptr});
     auto* device = sim::Device::current();
     if (device && device->trace().active()) {
         device->trace().emit(
