@@ -70,7 +70,8 @@ TEST_F(RuntimeConfigurationTest, WebAssetsFromAFolderOfTheBundle)
 TEST_F(RuntimeConfigurationTest, PagesFromAServer)
 {
     // No web assets are needed when pages come from a server.
-    for (const std::string server : {"https://example.com/app", "http://localhost:3000", "https://10.0.2.2:8443/"}) {
+    for (const std::string server :
+        {"https://example.com/app", "http://localhost:3000", "https://10.0.2.2:8443/", "HTTPS://example.com/"}) {
         SCOPED_TRACE(server);
         EXPECT_EQ(startPageFor(R"({"appName":"Sample","serverURL":")" + server + "\"}"), server);
     }
@@ -132,6 +133,21 @@ TEST_F(RuntimeConfigurationTest, RefusesAnAbsoluteFolderEvenWithAStartPage)
     const auto absolute = (bundle.path() / "www").generic_string();
     const auto message = refusalFor(R"({"webAssets":")" + absolute + "\"}");
     EXPECT_NE(message.find("must be a folder inside the bundle"), std::string::npos) << message;
+}
+
+TEST_F(RuntimeConfigurationTest, RefusesALinkThatLeadsOutOfTheBundle)
+{
+    // The folder's name stays inside, but the link behind it does not.
+    test::TemporaryBundle outside;
+    outside.write("index.html", "<html></html>");
+    std::filesystem::create_directory_symlink(outside.path(), bundle.path() / "www");
+    const auto message = refusalFor(R"({"webAssets":"www"})");
+    EXPECT_NE(message.find("leads outside the bundle"), std::string::npos) << message;
+
+    // A link that stays inside is fine.
+    bundle.write("real/index.html", "<html></html>");
+    std::filesystem::create_directory_symlink("real", bundle.path() / "alias");
+    EXPECT_EQ(startPageFor(R"({"webAssets":"alias"})"), "alias/index.html");
 }
 
 TEST_F(RuntimeConfigurationTest, RefusesAMissingOrEmptyFile)

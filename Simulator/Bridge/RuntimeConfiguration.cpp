@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+
 namespace sim {
 
 namespace {
@@ -50,7 +53,9 @@ RuntimeConfiguration RuntimeConfiguration::load(const std::filesystem::path& bun
     if (json.contains("serverURL")) {
         const auto server = json["serverURL"].get<std::string>();
         const auto url = NSURL::URLWithString(server);
-        if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty())
+        std::string scheme = url ? url->scheme() : std::string {};
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!url || (scheme != "http" && scheme != "https") || url->host().empty())
             fail("\"serverURL\" must be an absolute http or https URL, found \"" + server + "\"");
         configuration.startPage = server;
         return configuration;
@@ -62,6 +67,13 @@ RuntimeConfiguration RuntimeConfiguration::load(const std::filesystem::path& bun
     std::error_code error;
     if (!std::filesystem::is_regular_file(bundle / startPage, error))
         fail("the web assets have no start page: " + startPage.string() + " is missing");
+    // A link inside the bundle must not lead the web view to files outside it.
+    const auto realBundle = std::filesystem::canonical(bundle, error);
+    const auto realStart = std::filesystem::canonical(bundle / startPage, error);
+    const auto [bundleEnd, unused]
+        = std::mismatch(realBundle.begin(), realBundle.end(), realStart.begin(), realStart.end());
+    if (error || bundleEnd != realBundle.end())
+        fail("the start page " + startPage.string() + " leads outside the bundle");
     configuration.startPage = startPage.generic_string();
     return configuration;
 }
