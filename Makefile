@@ -1,7 +1,10 @@
 # make run    builds and runs the host on the simulator with the sample app and scenarios/tour.jsonl
-# make test   builds and runs every test, in the default and the sanitizer builds
+# make test   builds and runs every test, in the default and the sanitizer builds, then fuzzes for 60 s
 # make bench  builds and runs the benchmarks
+# make fuzz   builds the fuzzer (clang) and fuzzes for FUZZ_SECONDS (default 300)
 # Each installs what is missing first.
+
+FUZZ_SECONDS ?= 300
 
 .PHONY: deps build run test bench fuzz format clean
 
@@ -22,6 +25,10 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+	fuzz/run.sh 60
+
+fuzz: deps
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
