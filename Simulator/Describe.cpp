@@ -15,11 +15,11 @@ namespace sim {
 std::string toHex(const std::uint8_t* bytes, std::size_t length)
 {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
+    // Sized once and filled in place: every device token in the trace passes here.
+    std::string text(length * 2, '\0');
     for (std::size_t i = 0; i < length; ++i) {
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 0x0f]);
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 0x0f];
     }
     return text;
 }

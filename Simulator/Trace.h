@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,17 @@ public:
 
     void emit(std::string_view name, const Record& fields = Record::object());
 
+    // The form call sites write, emit("name", {{"key", value}, ...}), chosen
+    // over the one above for a braced list: a braced list made into a Record
+    // first makes a two-element list of each pair and then copies it, which
+    // cost more than the rest of writing the record. A key given twice keeps
+    // its first value, as it would in that Record.
+    struct Field {
+        std::string_view key;
+        Record value;
+    };
+    void emit(std::string_view name, std::initializer_list<Field> fields);
+
     void keepRecords(bool keep) { keep_ = keep; }
     const std::vector<Record>& records() const { return records_; }
     void clear() { records_.clear(); }
@@ -34,6 +47,8 @@ private:
     std::ostream* out_;
     bool keep_ = false;
     std::vector<Record> records_;
+    // The line being written, kept so its storage is reused.
+    std::string line_;
 };
 
 } // namespace sim

@@ -63,7 +63,9 @@ void WebHostViewController::viewDidAppear()
 void WebHostViewController::Bridge::tellURLOpen(
     const WebHostViewController& host, const NSURL& url, const UISceneOpenURLOptions* options)
 {
-    if (auto* device = sim::Device::current()) {
+    // Called once per URL per web host: with nobody reading the trace, the
+    // record is not even built.
+    if (auto* device = sim::Device::current(); device && device->trace().active()) {
         device->trace().emit("webApp.urlOpen",
             {{"scene", sceneIdOf(host)}, {"url", url.absoluteString()},
                 {"options", sim::describeOpenOptions(options)}});
@@ -72,7 +74,7 @@ void WebHostViewController::Bridge::tellURLOpen(
 
 void WebHostViewController::Bridge::tellPushRegistration(const WebHostViewController& host, const NSData& token)
 {
-    if (auto* device = sim::Device::current()) {
+    if (auto* device = sim::Device::current(); device && device->trace().active()) {
         device->trace().emit("webApp.pushRegistration",
             {{"scene", sceneIdOf(host)}, {"token", sim::toHex(token.bytes(), token.length())}});
     }
@@ -80,7 +82,7 @@ void WebHostViewController::Bridge::tellPushRegistration(const WebHostViewContro
 
 void WebHostViewController::Bridge::tellPushRegistrationError(const WebHostViewController& host, const NSError& error)
 {
-    if (auto* device = sim::Device::current()) {
+    if (auto* device = sim::Device::current(); device && device->trace().active()) {
         device->trace().emit(
             "webApp.pushRegistrationError", {{"scene", sceneIdOf(host)}, {"error", error.localizedDescription()}});
     }

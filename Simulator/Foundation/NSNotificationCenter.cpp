@@ -4,6 +4,7 @@
 #include "Device.h"
 
 #include <algorithm>
+#include <array>
 
 std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter()
 {
@@ -17,12 +18,27 @@ void NSNotificationCenter::postNotificationName_object(
     if (auto* device = sim::Device::current(); device && device->trace().active())
         device->trace().emit("notification.posted", {{"name", name}, {"object", sim::describeObject(object)}});
     const NSNotification notification(name, object);
-    // Observers added or removed during the post do not change who hears this one.
-    const auto observers = observers_;
-    for (const auto& observer : observers) {
-        if (observer.name == name)
-            observer.block(notification);
+    // Observers added or removed during the post do not change who hears this
+    // one, so the blocks are taken before the first runs. Only the blocks of
+    // this name are taken, and onto the stack while they are few, since a
+    // post is on the path of every registration the system reports.
+    constexpr std::size_t fewBlocks = 4;
+    std::array<Block, fewBlocks> few;
+    std::vector<Block> more;
+    std::size_t count = 0;
+    for (const auto& observer : observers_) {
+        if (observer.name != name)
+            continue;
+        if (count < fewBlocks)
+            few[count] = observer.block;
+        else
+            more.push_back(observer.block);
+        ++count;
     }
+    for (std::size_t i = 0; i < std::min(count, fewBlocks); ++i)
+        few[i](notification);
+    for (const auto& block : more)
+        block(notification);
 }
 
 std::size_t NSNotificationCenter::addObserverForName_usingBlock(const NSNotificationName& name, Block block)

@@ -1,11 +1,14 @@
 #pragma once
 // Reads an event script line by line, never holding more than the line-length
 // bound: the rest of a longer line is skipped and the line reported as too long.
+// Besides the line, it holds what it took from the stream's own buffer and has
+// not handed out yet, at most readAhead bytes; the stream is not read otherwise.
 
 #include <cstddef>
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -28,9 +31,18 @@ public:
     std::optional<Line> next();
 
 private:
+    static constexpr std::size_t readAhead = 64 * 1024;
+
+    // Appends to the line what fits of some bytes of it, marking the line too long past that.
+    void keep(Line& line, std::string_view bytes) const;
+    // Takes more of the stream; false at its end.
+    bool refill();
+
     std::istream& in_;
     std::size_t limit_;
     std::size_t number_ = 0;
+    std::string pending_;
+    std::size_t next_ = 0;
 };
 
 } // namespace sim

@@ -3,20 +3,27 @@
 #include "Device.h"
 
 #include <algorithm>
-#include <cctype>
+#include <string_view>
 
 namespace {
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b)
+// Schemes and hosts compare in ASCII, as std::tolower does in the "C" locale
+// the simulator runs in, without a library call per byte.
+char asciiLower(char c)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 // With an authority, an empty path and "/" name the same resource.
-std::string normalisedPath(const NSURL& url)
+std::string_view normalisedPath(const NSURL& url)
 {
-    return url.path().empty() && !url.authority().empty() ? "/" : url.path();
+    return url.path().empty() && !url.authority().empty() ? std::string_view("/") : std::string_view(url.path());
 }
 
 } // namespace
@@ -45,21 +52,21 @@ bool SignInClient::isRedirect(const NSURL& url) const
 
 bool SignInClient::handleURL(const std::shared_ptr<NSURL>& url)
 {
+    // Every opened URL comes here: matching it against the redirect is left
+    // for when a flow is presented or the trace must hide a response.
     bool claimed = false;
-    bool redirect = false;
     if (url) {
-        redirect = isRedirect(*url);
         if (answerOverride_)
             claimed = answerOverride_(*url);
         else
-            claimed = redirect && presentedState_ && url->queryValue("state") == presentedState_;
+            claimed = presentedState_ && isRedirect(*url) && url->queryValue("state") == presentedState_;
     }
     auto* device = sim::Device::current();
     if (device && device->trace().active()) {
         // A redirect's query holds the authorization response: it stays out of the trace.
         nlohmann::ordered_json shown = nullptr;
         if (url)
-            shown = redirect || claimed ? url->withoutQuery() : url->absoluteString();
+            shown = claimed || isRedirect(*url) ? url->withoutQuery() : url->absoluteString();
         device->trace().emit("signIn.checked", {{"url", shown}, {"claimed", claimed}});
     }
     if (claimed && !answerOverride_) {
