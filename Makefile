@@ -18,6 +18,18 @@ build: deps
 run: build
 	./build/default/apphost --events scenarios/tour.jsonl
 
+# The benchmarks run BENCH_REPETITIONS times each, interleaved at random, so
+# that a measurement and its baseline see the same machine.
+BENCH_REPETITIONS ?= 10
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench
+	./build/bench/bench/apphost_benchmarks --benchmark_repetitions=$(BENCH_REPETITIONS) --benchmark_min_time=0.1 \
+		--benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+		--benchmark_out=build/bench/results.json --benchmark_out_format=json
+	python3 bench/ratios.py build/bench/results.json
+
 test: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default
