@@ -52,19 +52,28 @@ void SceneDelegate::scene_willConnectToSession_options(const std::shared_ptr<UIS
 void SceneDelegate::scene_openURLContexts(
     const std::shared_ptr<UIScene>& scene, const std::shared_ptr<NSSet<UIOpenURLContext>>& URLContexts)
 {
-    // Every context is asked about, each by itself, even after a claimed one.
-    const auto remaining = alloc<NSMutableSet<UIOpenURLContext>>();
+    // Until a context is claimed, the delivered set is itself the set of the
+    // others; a set of its own is made only at the first claim.
+    std::shared_ptr<NSMutableSet<UIOpenURLContext>> unclaimed;
     if (URLContexts) {
-        for (const auto& context : *URLContexts) {
+        // Every context is asked about, each by itself, even after a claimed one.
+        for (auto context = URLContexts->begin(); context != URLContexts->end(); ++context) {
             bool claimed = false;
             if (const auto signIn = SignInClient::sharedInstance())
-                claimed = signIn->handleURL(context->URL());
-            if (!claimed)
-                remaining->addObject(context);
+                claimed = signIn->handleURL((*context)->URL());
+            if (claimed && !unclaimed) {
+                unclaimed = alloc<NSMutableSet<UIOpenURLContext>>();
+                for (auto earlier = URLContexts->begin(); earlier != context; ++earlier)
+                    unclaimed->addObject(*earlier);
+            } else if (!claimed && unclaimed) {
+                unclaimed->addObject(*context);
+            }
         }
     }
+    const std::shared_ptr<NSSet<UIOpenURLContext>> remaining
+        = unclaimed ? std::static_pointer_cast<NSSet<UIOpenURLContext>>(unclaimed) : URLContexts;
     // A claimed redirect goes no further; an event with nothing left is not forwarded at all.
-    if (remaining->count() == 0)
+    if (!remaining || remaining->count() == 0)
         return;
     if (const auto forwarder = SceneEventForwarder::shared())
         forwarder->scene_openURLContexts(scene, remaining);
