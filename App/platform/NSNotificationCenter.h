@@ -12,10 +12,11 @@
 
 using NSNotificationName = std::string;
 
+// A notification lives for its post only: observers get it by reference.
 class NSNotification : public NSObject {
 public:
-    NSNotification(NSNotificationName name, std::shared_ptr<NSObject> object)
-        : name_(std::move(name))
+    NSNotification(const NSNotificationName& name, std::shared_ptr<NSObject> object)
+        : name_(name)
         , object_(std::move(object))
     {
     }
@@ -25,7 +26,7 @@ public:
     std::shared_ptr<NSObject> userInfo() const { return nullptr; }
 
 private:
-    NSNotificationName name_;
+    const NSNotificationName& name_;
     std::shared_ptr<NSObject> object_;
 };
 
@@ -46,6 +47,8 @@ private:
         NSNotificationName name;
         Block block;
     };
-    std::vector<Observer> observers_;
+    // Replaced, never changed in place, so a post holds on to the list it
+    // started with while observers come and go.
+    std::shared_ptr<const std::vector<Observer>> observers_ = std::make_shared<std::vector<Observer>>();
     std::size_t nextToken_ = 1;
 };

@@ -4,7 +4,6 @@
 #include "Device.h"
 
 #include <algorithm>
-#include <array>
 
 std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter()
 {
@@ -18,37 +17,26 @@ void NSNotificationCenter::postNotificationName_object(
     if (auto* device = sim::Device::current(); device && device->trace().active())
         device->trace().emit("notification.posted", {{"name", name}, {"object", sim::describeObject(object)}});
     const NSNotification notification(name, object);
-    // Observers added or removed during the post do not change who hears this
-    // one, so the blocks are taken before the first runs. Only the blocks of
-    // this name are taken, and onto the stack while they are few, since a
-    // post is on the path of every registration the system reports.
-    constexpr std::size_t fewBlocks = 4;
-    std::array<Block, fewBlocks> few;
-    std::vector<Block> more;
-    std::size_t count = 0;
-    for (const auto& observer : observers_) {
-        if (observer.name != name)
-            continue;
-        if (count < fewBlocks)
-            few[count] = observer.block;
-        else
-            more.push_back(observer.block);
-        ++count;
+    // Observers added or removed during the post do not change who hears this one.
+    const auto observers = observers_;
+    for (const auto& observer : *observers) {
+        if (observer.name == name)
+            observer.block(notification);
     }
-    for (std::size_t i = 0; i < std::min(count, fewBlocks); ++i)
-        few[i](notification);
-    for (const auto& block : more)
-        block(notification);
 }
 
 std::size_t NSNotificationCenter::addObserverForName_usingBlock(const NSNotificationName& name, Block block)
 {
     const std::size_t token = nextToken_++;
-    observers_.push_back({token, name, std::move(block)});
+    auto observers = std::make_shared<std::vector<Observer>>(*observers_);
+    observers->push_back({token, name, std::move(block)});
+    observers_ = std::move(observers);
     return token;
 }
 
 void NSNotificationCenter::removeObserver(std::size_t token)
 {
-    std::erase_if(observers_, [token](const Observer& observer) { return observer.token == token; });
+    auto observers = std::make_shared<std::vector<Observer>>(*observers_);
+    std::erase_if(*observers, [token](const Observer& observer) { return observer.token == token; });
+    observers_ = std::move(observers);
 }
