@@ -4,7 +4,7 @@
 
 #include "Services/AppServicesSettings.h"
 #include "LaunchFailure.h"
-#include "TemporaryBundle.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -80,7 +80,7 @@ protected:
         return refusal();
     }
 
-    test::TemporaryBundle bundle;
+    test::ScratchFolder bundle;
 };
 
 TEST(AppServicesSettingsSample, ReadsTheSampleBundle)

@@ -573,8 +573,7 @@ TEST(CommandLine, BadArgumentsStopTheRun)
         {"a script that does not exist", {"--events", missingScript},
             "apphost: cannot read the event script " + missingScript},
         {"a script that is a folder", {"--events", folder}, "apphost: cannot read the event script " + folder},
-        {"a bundle that does not exist", {"--bundle", folder + "/no-bundle"},
-            "apphost: the bundle folder "},
+        {"a bundle that does not exist", {"--bundle", folder + "/no-bundle"}, "apphost: the bundle folder "},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);

@@ -3,7 +3,7 @@
 
 #include "Bridge/RuntimeConfiguration.h"
 #include "LaunchFailure.h"
-#include "TemporaryBundle.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ protected:
         return {};
     }
 
-    test::TemporaryBundle bundle;
+    test::ScratchFolder bundle;
 };
 
 TEST(RuntimeConfigurationSample, StartsFromTheSampleWebAssets)
@@ -138,7 +138,7 @@ TEST_F(RuntimeConfigurationTest, RefusesAnAbsoluteFolderEvenWithAStartPage)
 TEST_F(RuntimeConfigurationTest, RefusesALinkThatLeadsOutOfTheBundle)
 {
     // The folder's name stays inside, but the link behind it does not.
-    test::TemporaryBundle outside;
+    test::ScratchFolder outside;
     outside.write("index.html", "<html></html>");
     std::filesystem::create_directory_symlink(outside.path(), bundle.path() / "www");
     const auto message = refusalFor(R"({"webAssets":"www"})");

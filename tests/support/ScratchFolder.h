@@ -1,7 +1,7 @@
 #pragma once
-// A fresh temporary folder for the files one end-to-end run reads (event
-// scripts, application bundles); it goes, with everything in it, at the end
-// of the test.
+// A fresh temporary folder for the files a test reads (event scripts,
+// application bundles of its own making); it goes, with everything in it, at
+// the end of the test.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,11 @@ public:
         if (!out)
             ADD_FAILURE() << "cannot write " << file;
         return file;
+    }
+
+    void makeFolder(const std::filesystem::path& relative) const
+    {
+        std::filesystem::create_directories(path_ / relative);
     }
 
     // A copy of the sample bundle, for a test to change; answers its path.
