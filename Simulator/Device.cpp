@@ -10,7 +10,6 @@
 #include "platform/WebHostViewController.h"
 
 #include <algorithm>
-#include <array>
 
 namespace sim {
 
@@ -93,24 +92,11 @@ void Device::webHostAppeared(const std::shared_ptr<WebHostViewController>& host)
 
 void Device::forEachWebHost(const std::function<void(WebHostViewController&)>& visit)
 {
-    // The hosts are taken before the first visit, so one that appears during
-    // a visit waits for the next call; one that goes away is skipped, not
-    // visited. This runs for every opened URL and a phone shows few web
-    // hosts, so they are taken onto the stack when they fit.
-    constexpr std::size_t fewHosts = 4;
-    if (webHosts_.size() > fewHosts) {
-        const auto hosts = webHosts_;
-        for (const auto& weakHost : hosts) {
-            if (const auto host = weakHost.lock())
-                visit(*host);
-        }
-        return;
-    }
-    std::array<std::weak_ptr<WebHostViewController>, fewHosts> hosts;
+    // Web hosts appear only on a turn of the run loop, never during a visit,
+    // so the list can be walked in place; one that has gone is skipped.
     const std::size_t count = webHosts_.size();
-    std::copy(webHosts_.begin(), webHosts_.end(), hosts.begin());
-    for (std::size_t i = 0; i < count; ++i) {
-        if (const auto host = hosts[i].lock())
+    for (std::size_t i = 0; i < count && i < webHosts_.size(); ++i) {
+        if (const auto host = webHosts_[i].lock())
             visit(*host);
     }
 }
