@@ -1,6 +1,7 @@
 #include "EventParser.h"
 
 #include "Describe.h"
+#include "Printable.h"
 #include "platform/UISceneSession.h"
 
 #include <nlohmann/json.hpp>
@@ -38,29 +39,6 @@ const char* typeName(const Json& value)
     default:
         return "something else";
     }
-}
-
-std::string quote(std::string_view text)
-{
-    return Json(std::string(text)).dump(-1, ' ', true, Json::error_handler_t::replace);
-}
-
-// Control characters and bytes outside ASCII are shown escaped, so a message
-// about bad input is itself plain text.
-std::string printable(std::string_view text)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string shown;
-    for (const unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
-            shown.push_back(static_cast<char>(c));
-        } else {
-            shown += "\\x";
-            shown.push_back(digits[c >> 4]);
-            shown.push_back(digits[c & 0x0f]);
-        }
-    }
-    return shown;
 }
 
 // The parser's own words, not its exception tag.

@@ -2,6 +2,7 @@
 
 #include "Device.h"
 #include "LaunchFailure.h"
+#include "Printable.h"
 #include "platform/NSData.h"
 #include "platform/NSError.h"
 #include "platform/SignInClient.h"
@@ -49,11 +50,6 @@ std::string randomState()
     for (int i = 0; i < 32; ++i)
         state.push_back("0123456789abcdef"[digit(source)]);
     return state;
-}
-
-std::string quote(const std::string& identifier)
-{
-    return nlohmann::json(identifier).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
