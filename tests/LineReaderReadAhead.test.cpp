@@ -106,3 +106,30 @@ TEST(LineReaderReadAhead, LinesAreTheSameHoweverTheBytesArrive)
 }
 
 } // namespace
+
+TEST(LineReaderReadAhead, SaysWhenItIsAboutToWaitAndStopsThereWhenTold)
+{
+    // Each chunk is one wait on the writer, and the end of the script is one more.
+    ChunkedBuffer buffer("a\nbb\ncc", 2);
+    std::istream in(&buffer);
+    std::vector<std::size_t> chunksBeforeEachWait;
+    sim::LineReader reader(in, 16, [&] {
+        chunksBeforeEachWait.push_back(buffer.chunksHandedOver());
+        return true;
+    });
+    while (reader.next()) { }
+    EXPECT_EQ(chunksBeforeEachWait, (std::vector<std::size_t> {0, 1, 2, 3, 4}));
+
+    // Told to stop, it reads no more, and the line it was in the middle of is not a line.
+    ChunkedBuffer stopped("a\nbb\ncc\n", 3);
+    std::istream stoppedIn(&stopped);
+    int waits = 0;
+    sim::LineReader stopping(stoppedIn, 16, [&] { return ++waits < 2; });
+    const auto first = stopping.next();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, "a");
+    EXPECT_FALSE(stopping.next().has_value()) << "the b of \"bb\" came out as a line";
+    EXPECT_FALSE(stopping.next().has_value());
+    EXPECT_EQ(stopped.chunksHandedOver(), 1u);
+    EXPECT_EQ(waits, 2);
+}

@@ -2,8 +2,11 @@
 
 #include "Bridge/RuntimeConfiguration.h"
 #include "Device.h"
+#include "FileDescriptorReader.h"
+#include "FileDescriptorWriter.h"
 #include "LaunchFailure.h"
 #include "OperatingSystem.h"
+#include "Printable.h"
 #include "ScriptRunner.h"
 #include "Trace.h"
 
@@ -11,10 +14,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
+#include <unistd.h>
 
 #ifndef APPHOST_SAMPLE_BUNDLE
 #define APPHOST_SAMPLE_BUNDLE "bundle"
@@ -25,6 +29,21 @@ namespace sim {
 namespace {
 
 bool mainReturns = false;
+
+// Why the script cannot be read at all; nothing when it can be tried.
+std::optional<std::error_code> unusableScript(const std::istream& script)
+{
+    const auto* reader = dynamic_cast<const FileDescriptorReader*>(script.rdbuf());
+    return reader ? reader->unusable() : std::nullopt;
+}
+
+ExitStatus refuseScript(std::ostream& errors, const std::string& events, std::error_code error)
+{
+    errors << "apphost: cannot read the event script "
+           << (events == "-" ? std::string("from standard input") : printable(events)) << ": "
+           << (error == std::errc::is_a_directory ? std::string("it is a folder") : error.message()) << '\n';
+    return couldNotStart;
+}
 
 } // namespace
 
@@ -44,33 +63,34 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        traceOut << cli.help();
-        return 0;
+        if (!(traceOut << cli.help() << std::flush)) {
+            errors << "apphost: cannot write the help: " << FileDescriptorWriter::whyFailed(traceOut) << '\n';
+            return traceNotWritten;
+        }
+        return everyLineDelivered;
     } catch (const CLI::ParseError& error) {
-        errors << "apphost: " << error.what() << "\nusage: apphost [--bundle DIR] [--events FILE]\n";
-        return 2;
+        errors << "apphost: " << printable(error.what()) << "\nusage: apphost [--bundle DIR] [--events FILE]\n";
+        return couldNotStart;
     }
 
-    std::ifstream file;
     std::istream* script = &standardInput;
+    std::unique_ptr<FileDescriptorReader> file;
+    std::istream fileStream(nullptr);
     if (events != "-") {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(events, ignored)) {
-            errors << "apphost: cannot read the event script " << events << ": it is a folder\n";
-            return 2;
-        }
-        file.open(events, std::ios::binary);
-        if (!file) {
-            errors << "apphost: cannot read the event script " << events << ": " << std::strerror(errno) << '\n';
-            return 2;
-        }
-        script = &file;
+        const int fd = ::open(events.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return refuseScript(errors, events, std::error_code(errno, std::generic_category()));
+        file = std::make_unique<FileDescriptorReader>(fd, FileDescriptorReader::Ownership::owned);
+        fileStream.rdbuf(file.get());
+        script = &fileStream;
     }
+    if (const auto unusable = unusableScript(*script))
+        return refuseScript(errors, events, *unusable);
 
     std::error_code ignored;
     if (!std::filesystem::is_directory(bundle, ignored)) {
         errors << "apphost: the bundle folder " << bundle << " does not exist\n";
-        return 2;
+        return couldNotStart;
     }
 
     Trace trace(&traceOut);
@@ -82,18 +102,23 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
         system.launch(delegateClassName);
     } catch (const LaunchFailure& failure) {
         errors << "apphost: " << failure.what() << '\n';
-        return 2;
+        return couldNotStart;
     }
-    return ScriptRunner(system, events, errors).run(*script);
+    return ScriptRunner(system, events, errors).run(*script, traceOut);
 }
 
 int applicationMain(int argc, char* argv[], const std::optional<std::string>&, const std::string& delegateClassName)
 {
-    const int status = runApplication(argc, argv, delegateClassName, std::cin, std::cout, std::cerr);
+    // The standard streams as descriptors, so that a read or a write that
+    // fails is told apart from the end of the script and from success.
+    FileDescriptorReader input(STDIN_FILENO, FileDescriptorReader::Ownership::borrowed);
+    FileDescriptorWriter output(STDOUT_FILENO);
+    std::istream standardInput(&input);
+    std::ostream standardOutput(&output);
+    const int status = runApplication(argc, argv, delegateClassName, standardInput, standardOutput, std::cerr);
     if (mainReturns)
         return status;
     // As on the device, a terminated application's process ends here.
-    std::cout.flush();
     std::exit(status);
 }
 

@@ -7,6 +7,8 @@ namespace sim {
 
 std::optional<LineReader::Line> LineReader::next()
 {
+    if (stopped_)
+        return std::nullopt;
     Line line;
     bool any = false;
     for (;;) {
@@ -23,7 +25,8 @@ std::optional<LineReader::Line> LineReader::next()
         next_ += newline + 1;
         break;
     }
-    if (!any)
+    // A script ended early ends before the line it was in the middle of.
+    if (!any || stopped_)
         return std::nullopt;
     if (!line.text.empty() && line.text.back() == '\r')
         line.text.pop_back();
@@ -49,11 +52,12 @@ bool LineReader::refill()
     pending_.clear();
     next_ = 0;
     std::streambuf* buffer = in_.rdbuf();
-    if (!buffer)
+    // Once the stream has ended it is not asked again: a terminal would wait for more.
+    if (!buffer || ended_)
         return false;
-    // What the stream holds already is taken in one go. Past that, a byte at
-    // a time: a script coming through a pipe or from a terminal is never
-    // waited for beyond the line that is being read.
+    // What the stream holds already is taken in one go. Past that, the
+    // stream is asked for more, one byte at least, which for a pipe or a
+    // terminal means waiting for the writer.
     const std::streamsize held = buffer->in_avail();
     if (held > 0) {
         pending_.resize(static_cast<std::size_t>(std::min<std::streamsize>(held, readAhead)));
@@ -62,9 +66,15 @@ bool LineReader::refill()
         if (!pending_.empty())
             return true;
     }
-    const auto c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof())
+    if (beforeWaiting_ && !beforeWaiting_()) {
+        stopped_ = true;
         return false;
+    }
+    const auto c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+        ended_ = true;
+        return false;
+    }
     pending_.push_back(static_cast<char>(c));
     return true;
 }

@@ -2,9 +2,13 @@
 // Reads an event script line by line, never holding more than the line-length
 // bound: the rest of a longer line is skipped and the line reported as too long.
 // Besides the line, it holds what it took from the stream's own buffer and has
-// not handed out yet, at most readAhead bytes; the stream is not read otherwise.
+// not handed out yet, at most readAhead bytes. Only when that is used up does
+// it ask the stream for more, which may mean waiting for a writer: it tells
+// whoever is waiting on it first, so that they can write out what they owe.
+// A stream that fails while it is read throws out of next().
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -22,9 +26,14 @@ public:
         bool tooLong = false;
     };
 
-    explicit LineReader(std::istream& in, std::size_t limit = maxLineLength)
+    // Called before the reader may wait on the stream; answering false ends
+    // the script there, as its end would.
+    using BeforeWaiting = std::function<bool()>;
+
+    explicit LineReader(std::istream& in, std::size_t limit = maxLineLength, BeforeWaiting beforeWaiting = {})
         : in_(in)
         , limit_(limit)
+        , beforeWaiting_(std::move(beforeWaiting))
     {
     }
 
@@ -40,9 +49,12 @@ private:
 
     std::istream& in_;
     std::size_t limit_;
+    BeforeWaiting beforeWaiting_;
     std::size_t number_ = 0;
     std::string pending_;
     std::size_t next_ = 0;
+    bool ended_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace sim

@@ -1,11 +1,14 @@
 #include "ScriptRunner.h"
 
 #include "EventParser.h"
+#include "FileDescriptorWriter.h"
 #include "LineReader.h"
 #include "OperatingSystem.h"
+#include "Printable.h"
 
 #include <algorithm>
 #include <ostream>
+#include <system_error>
 
 namespace sim {
 
@@ -18,37 +21,60 @@ bool isBlank(const std::string& text)
 
 } // namespace
 
-int ScriptRunner::run(std::istream& script)
+ScriptRunner::ScriptRunner(OperatingSystem& system, const std::string& scriptName, std::ostream& errors)
+    : system_(system)
+    , scriptName_(printable(scriptName))
+    , errors_(errors)
 {
-    int status = 0;
-    LineReader reader(script);
-    while (const auto line = reader.next()) {
-        const auto refuse = [&](const std::string& message) {
-            errors_ << scriptName_ << ':' << line->number << ": " << message << '\n';
-            status = 1;
-        };
-        if (line->tooLong) {
-            refuse("the line is longer than " + std::to_string(LineReader::maxLineLength) + " bytes");
-            continue;
+}
+
+ExitStatus ScriptRunner::run(std::istream& script, std::ostream& traceOut)
+{
+    ExitStatus status = everyLineDelivered;
+    const auto traceWritten = [&traceOut] { return static_cast<bool>(traceOut.flush()); };
+    LineReader reader(script, LineReader::maxLineLength, traceWritten);
+    std::size_t lineNumber = 0;
+    const auto refuse = [&](const std::string& message) {
+        errors_ << scriptName_ << ':' << lineNumber << ": " << message << '\n';
+        status = someLineNotDelivered;
+    };
+    try {
+        while (traceOut) {
+            const auto line = reader.next();
+            if (!line)
+                break;
+            lineNumber = line->number;
+            if (line->tooLong) {
+                refuse("the line is longer than " + std::to_string(LineReader::maxLineLength) + " bytes");
+                continue;
+            }
+            if (isBlank(line->text))
+                continue;
+            if (system_.terminated()) {
+                refuse("the application has terminated; no event is delivered after \"terminate\"");
+                continue;
+            }
+            auto parsed = parseEvent(line->text);
+            if (const auto* error = std::get_if<ParseError>(&parsed)) {
+                refuse(error->message);
+                continue;
+            }
+            if (const auto refused = system_.deliver(std::get<Event>(parsed))) {
+                refuse(*refused);
+                continue;
+            }
+            system_.turnRunLoop();
         }
-        if (isBlank(line->text))
-            continue;
-        if (system_.terminated()) {
-            refuse("the application has terminated; no event is delivered after \"terminate\"");
-            continue;
-        }
-        auto parsed = parseEvent(line->text);
-        if (const auto* error = std::get_if<ParseError>(&parsed)) {
-            refuse(error->message);
-            continue;
-        }
-        if (const auto refused = system_.deliver(std::get<Event>(parsed))) {
-            refuse(*refused);
-            continue;
-        }
-        system_.turnRunLoop();
+    } catch (const std::system_error& failure) {
+        // What was read so far has run; the rest of the script is lost.
+        ++lineNumber;
+        refuse("cannot read the script: " + failure.code().message());
     }
     system_.terminate();
+    if (!traceOut.flush()) {
+        errors_ << "apphost: cannot write the trace: " << FileDescriptorWriter::whyFailed(traceOut) << '\n';
+        return traceNotWritten;
+    }
     return status;
 }
 

@@ -1,7 +1,16 @@
 #pragma once
 // Delivers an event script to the operating system line by line. A line that
 // cannot be delivered is reported as NAME:LINE: message and skipped; every
-// other line still runs. The end of the script terminates the application.
+// other line still runs. The end of the script terminates the application, and
+// so does a script that cannot be read to its end, reported at the line it
+// was in.
+//
+// The trace is a driver's only view of what its events did, so every record
+// is written out before the runner waits for the next line, and a trace that
+// cannot be written stops the run: it is reported once, and no more of the
+// script is read.
+
+#include "ExitStatus.h"
 
 #include <iosfwd>
 #include <string>
@@ -12,15 +21,11 @@ class OperatingSystem;
 
 class ScriptRunner {
 public:
-    ScriptRunner(OperatingSystem& system, std::string scriptName, std::ostream& errors)
-        : system_(system)
-        , scriptName_(std::move(scriptName))
-        , errors_(errors)
-    {
-    }
+    // The name is how messages call the script: its file name, or - for standard input.
+    ScriptRunner(OperatingSystem& system, const std::string& scriptName, std::ostream& errors);
 
-    // 0 when every line was delivered, 1 when any was refused.
-    int run(std::istream& script);
+    // traceOut is where the system's trace goes.
+    ExitStatus run(std::istream& script, std::ostream& traceOut);
 
 private:
     OperatingSystem& system_;

@@ -1,0 +1,37 @@
+#pragma once
+// A stream buffer that reads a file descriptor the way a script must be read:
+// each refill is one read of whatever the descriptor has, so a script coming
+// through a pipe, a FIFO or a terminal is never waited for beyond the bytes
+// that have arrived, while a file is still read in large blocks. A read that
+// fails is not taken for the end of the script: it throws std::system_error
+// with what the system said, to whoever asked for the bytes.
+
+#include <optional>
+#include <streambuf>
+#include <system_error>
+#include <vector>
+
+namespace sim {
+
+class FileDescriptorReader : public std::streambuf {
+public:
+    enum class Ownership { borrowed, owned };
+
+    FileDescriptorReader(int fd, Ownership ownership, std::size_t capacity = 64 * 1024);
+    ~FileDescriptorReader() override;
+    FileDescriptorReader(const FileDescriptorReader&) = delete;
+    FileDescriptorReader& operator=(const FileDescriptorReader&) = delete;
+
+    // Why the descriptor cannot be a script at all (closed, a folder), before anything is read.
+    std::optional<std::error_code> unusable() const;
+
+protected:
+    int_type underflow() override;
+
+private:
+    int fd_;
+    Ownership ownership_;
+    std::vector<char> buffer_;
+};
+
+} // namespace sim

@@ -1,0 +1,65 @@
+#include "FileDescriptorWriter.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace sim {
+
+FileDescriptorWriter::FileDescriptorWriter(int fd, std::size_t capacity)
+    : fd_(fd)
+    , buffer_(capacity)
+{
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+std::string FileDescriptorWriter::whyFailed(const std::ostream& stream)
+{
+    if (const auto* writer = dynamic_cast<const FileDescriptorWriter*>(stream.rdbuf()); writer && writer->error_)
+        return writer->error_.message();
+    return "the output stream failed";
+}
+
+bool FileDescriptorWriter::drain()
+{
+    if (error_)
+        return false;
+    const char* next = pbase();
+    while (next < pptr()) {
+        const ssize_t written = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
+        if (written > 0) {
+            next += written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking descriptor that is full for now: wait until it takes more.
+            pollfd wanted {fd_, POLLOUT, 0};
+            if (::poll(&wanted, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+        error_ = std::error_code(written < 0 ? errno : EIO, std::generic_category());
+        // Nothing more goes out, and nothing more is taken in.
+        setp(buffer_.data(), buffer_.data());
+        return false;
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return true;
+}
+
+FileDescriptorWriter::int_type FileDescriptorWriter::overflow(int_type c)
+{
+    if (!drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+        return sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+int FileDescriptorWriter::sync()
+{
+    return drain() ? 0 : -1;
+}
+
+} // namespace sim
