@@ -76,12 +76,33 @@ std::ostream& operator<<(std::ostream& out, const RefusedLine& refused)
 const std::vector<std::string> sideDisconnected
     = {connectMain, R"({"event":"connect","scene":"side"})", R"({"event":"disconnect","scene":"side"})"};
 
+// The JSON library takes a NUL byte for the end of its input.
+std::string withNul(const std::string& before, const std::string& after)
+{
+    return before + std::string(1, '\0') + after;
+}
+
 std::vector<RefusedLine> refusedLines()
 {
     return {
         // Not an event at all.
         {"MalformedJson", R"({"event":"open","scene":"main",)", "not valid JSON: "},
         {"TextAfterTheObject", R"({"event":"terminate"} and then some)", "not valid JSON: "},
+        {"TextAfterANul", withNul(R"({"event":"open","scene":"main","urls":["sample://x"]})", " JUNK]]]"),
+            "not valid JSON: a NUL byte at byte 54"},
+        {"ANulAfterTheObject", withNul(R"({"event":"terminate"})", ""), "not valid JSON: a NUL byte at byte 22"},
+        {"RepeatedEventField", R"({"event":"terminate","event":"connect","scene":"dup"})",
+            R"(the field "event" appears more than once)"},
+        {"RepeatedFieldInAUrlObject",
+            R"({"event":"open","scene":"main","urls":["sample://x",{"url":"sample://a","url":"sample://b"}]})",
+            "the field urls[1].url appears more than once"},
+        {"RepeatedFieldInAnActivity",
+            R"({"event":"continue","scene":"main","activity":{"type":"x","webpageURL":"https://a.example/",)"
+            R"("type":"NSUserActivityTypeBrowsingWeb"}})",
+            "the field activity.type appears more than once"},
+        {"RepeatedFieldInAnError",
+            R"({"event":"registrationFailed","error":{"domain":"d","code":1,"description":"x","code":2}})",
+            "the field error.code appears more than once"},
         {"AList", R"(["connect","main"])", R"(expected a JSON object with an "event" field, found a list)"},
         {"ANumber", "42", R"(expected a JSON object with an "event" field, found a number)"},
         {"AString", R"("connect")", R"(expected a JSON object with an "event" field, found a string)"},
@@ -145,9 +166,12 @@ std::vector<RefusedLine> refusedLines()
         {"OpenRootRelativeUrl", R"({"event":"open","scene":"main","urls":["//app.example.com/offers/42"]})",
             R"(urls[0] must be an absolute URL, found "//app.example.com/offers/42")"},
         {"OpenUrlWithASpace", R"({"event":"open","scene":"main","urls":["sample://exa mple/x"]})",
-            R"(urls[0] must be an absolute URL, found "sample://exa mple/x")"},
+            R"(urls[0] is not a URL: "sample://exa mple/x" has a space at byte 13; a URL holds it only )"
+            "percent-encoded, as %20"},
+        {"OpenUrlWithABadEscape", R"({"event":"open","scene":"main","urls":[{"url":"sample://x/%zz"}]})",
+            R"(urls[0].url is not a URL: "sample://x/%zz" has "%zz" at byte 12, which is not a percent escape)"},
         {"OpenUrlWithAnUnclosedHost", R"({"event":"open","scene":"main","urls":["http://[::1/x"]})",
-            R"(urls[0] must be an absolute URL, found "http://[::1/x")"},
+            R"(urls[0] is not a URL: "http://[::1/x" has "/" at byte 12, where a URL cannot have it)"},
 
         // continue
         {"ContinueWithoutScene", R"({"event":"continue","activity":{"type":"x"}})",
@@ -163,7 +187,12 @@ std::vector<RefusedLine> refusedLines()
             R"(activity.type must be a string, found a number)"},
         {"ContinueRelativeWebpageURL",
             R"({"event":"continue","scene":"main","activity":{"type":"NSUserActivityTypeBrowsingWeb","webpageURL":"offers/42"}})",
-            R"(activity.webpageURL must be an absolute URL, found "offers/42")"},
+            R"(activity.webpageURL must be an absolute URL, found "offers/42", which has no scheme)"},
+        {"ContinueWebpageURLOutsideAscii",
+            "{\"event\":\"continue\",\"scene\":\"main\",\"activity\":{\"type\":\"NSUserActivityTypeBrowsingWeb\","
+            "\"webpageURL\":\"https://app.example.com/caf\xc3\xa9\"}}",
+            R"(activity.webpageURL is not a URL: "https://app.example.com/caf\u00e9" has \xc3, a byte outside ASCII, )"
+            "at byte 28; a URL holds it only percent-encoded, as %C3"},
 
         // registered
         {"RegisteredWithoutToken", R"({"event":"registered"})", R"(event "registered" needs the field "token")"},
@@ -186,7 +215,14 @@ std::vector<RefusedLine> refusedLines()
         {"FailedWithoutDescription", R"({"event":"registrationFailed","error":{"domain":"d","code":1}})",
             R"("error" needs the field "description")"},
         {"FailedCodeNotWhole", R"({"event":"registrationFailed","error":{"domain":"d","code":1.5,"description":"x"}})",
-            "error.code must be a whole number, found a number"},
+            "error.code must be a whole number, found 1.5, which is written with a fraction part"},
+        {"FailedCodeWithAnExponent",
+            R"({"event":"registrationFailed","error":{"domain":"d","code":3e3,"description":"x"}})",
+            "error.code must be a whole number, found 3e3, which is written with an exponent"},
+        {"FailedCodeBelowTheRange",
+            R"({"event":"registrationFailed","error":{"domain":"d","code":-9223372036854775809,"description":"x"}})",
+            "error.code is out of range: found -9223372036854775809; a code is a 64-bit whole number, from "
+            "-9223372036854775808 to 9223372036854775807"},
         {"FailedCodeAString",
             R"({"event":"registrationFailed","error":{"domain":"d","code":"3010","description":"x"}})",
             "error.code must be a whole number, found a string"},

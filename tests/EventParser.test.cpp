@@ -244,7 +244,7 @@ TEST(EventParserRefuses, FieldsOfTheWrongKind)
         {R"({"event":"open","scene":"A","urls":["relative/path"]})",
             {"urls[0] must be an absolute URL, found \"relative/path\""}},
         {R"({"event":"open","scene":"A","urls":["myapp://a\u0000b"]})",
-            {"urls[0] must be an absolute URL, found \"myapp://a\\u0000b\""}},
+            {"urls[0] is not a URL: \"myapp://a\\u0000b\" has the control character \\x00 at byte 10"}},
         {R"({"event":"open","scene":"A","urls":[{"url":null}]})", {"urls[0].url must be a string, found null"}},
         {R"({"event":"open","scene":"A","urls":[{"url":"myapp://x","openInPlace":"yes"}]})",
             {"urls[0].openInPlace must be true or false, found a string"}},
@@ -268,7 +268,7 @@ TEST(EventParserRefuses, FieldsOfTheWrongKind)
         {R"({"event":"registrationFailed","error":{"domain":"","code":1,"description":"x"}})",
             {"error.domain must not be empty"}},
         {R"({"event":"registrationFailed","error":{"domain":"D","code":1.5,"description":"x"}})",
-            {"error.code must be a whole number, found a number"}},
+            {"error.code must be a whole number, found 1.5, which is written with a fraction part"}},
         {R"({"event":"registrationFailed","error":{"domain":"D","code":"1","description":"x"}})",
             {"error.code must be a whole number, found a string"}},
         {R"({"event":"registrationFailed","error":{"domain":"D","code":9223372036854775808,"description":"x"}})",
@@ -278,6 +278,110 @@ TEST(EventParserRefuses, FieldsOfTheWrongKind)
         {R"({"event":"signIn","state":""})", {"\"state\" must not be empty"}},
         {R"({"event":"signIn","state":7})", {"\"state\" must be a string, found a number"}},
     });
+}
+
+TEST(EventParserRefuses, AnythingAfterTheValue)
+{
+    const std::string terminate = R"({"event":"terminate"})";
+    const std::string nul(1, '\0');
+    const std::pair<std::string, std::string> cases[] = {
+        {terminate + nul + " JUNK]]]",
+            "not valid JSON: a NUL byte at byte 22, which JSON writes only as \\u0000 "
+            "inside a string"},
+        {terminate + " " + nul, "not valid JSON: a NUL byte at byte 23"},
+        {terminate + nul + R"({"event":"connect","scene":"A"})", "not valid JSON: a NUL byte at byte 22"},
+        {nul + terminate, "not valid JSON: a NUL byte at byte 1"},
+        {R"({"event":"signIn",)" + nul + R"("state":"s"})", "not valid JSON: a NUL byte at byte 19"},
+        {terminate + " x", "not valid JSON: "},
+        {terminate + "\x1b", "not valid JSON: "},
+    };
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        EXPECT_TRUE(refusal(line).starts_with(message)) << refusal(line);
+    }
+    // White space after the value is no value.
+    as<sim::TerminateEvent>(parsed(terminate + " \t\r"));
+}
+
+TEST(EventParserRefuses, AFieldNamedTwiceAtAnyDepth)
+{
+    expectRefusals({
+        {R"({"event":"terminate","event":"connect","scene":"dup"})",
+            {"the field \"event\" appears more than once; each field may appear only once"}},
+        // Names compare as the strings they stand for, escapes read.
+        {R"({"event":"terminate","ev\u0065nt":"connect"})", {"the field \"event\" appears more than once"}},
+        {R"({"event":"connect","scene":"A","role":"R","scene":"A"})", {"the field \"scene\" appears more than once"}},
+        {R"({"event":"connect","scene":"A","urls":["myapp://x",{"url":"myapp://y","openInPlace":true,)"
+         R"("openInPlace":false}]})",
+            {"the field urls[1].openInPlace appears more than once"}},
+        {R"({"event":"connect","scene":"A","activities":[{"type":"T"},{"type":"T","webpageURL":"https://e.com/",)"
+         R"("webpageURL":"https://evil.example/"}]})",
+            {"the field activities[1].webpageURL appears more than once"}},
+        {R"({"event":"registrationFailed","error":{"domain":"D","code":1,"domain":"E","description":"x"}})",
+            {"the field error.domain appears more than once"}},
+        // Even where nothing reads the value, the line is not what it says.
+        {R"({"event":"open","scene":"A","urls":[],"x":{"y":[{"z":1,"z":1}]}})",
+            {"the field x.y[0].z appears more than once"}},
+        {R"({"event":"terminate","\u001b[2J":1,"\u001b[2J":2})", {"the field \"\\u001b[2J\" appears more than once"}},
+        {R"({"event":"terminate","a":{"\n":1,"\n":2}})", {"the field a.\\x0a appears more than once"}},
+    });
+}
+
+TEST(EventParserRefuses, URLsThatAreNotURLsSayingWhy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"myapp://x/a b", R"("myapp://x/a b" has a space at byte 12; a URL holds it only percent-encoded, as %20)"},
+        {"myapp://x/\u00e9",
+            R"("myapp://x/\u00e9" has \xc3, a byte outside ASCII, at byte 11; a URL holds it only )"
+            "percent-encoded, as %C3"},
+        {R"(myapp://x/\t)",
+            R"("myapp://x/\t" has the control character \x09 at byte 11; a URL holds it only )"
+            "percent-encoded, as %09"},
+        {"myapp://x/<b>",
+            R"("myapp://x/<b>" has the character "<" at byte 11; a URL holds it only )"
+            "percent-encoded, as %3C"},
+        {"myapp://x/%zz",
+            R"("myapp://x/%zz" has "%zz" at byte 11, which is not a percent escape: "%" must come )"
+            "before two hexadecimal digits"},
+        {"myapp://x/%4", R"("myapp://x/%4" has "%4" at byte 11, which is not a percent escape)"},
+        {"myapp://x/%%41", R"("myapp://x/%%41" has "%%4" at byte 11, which is not a percent escape)"},
+        {"myapp://x/%41%", R"("myapp://x/%41%" has "%" at byte 14, which is not a percent escape)"},
+        {"myapp://x/p#a#b", R"("myapp://x/p#a#b" has "#" at byte 14, where a URL cannot have it)"},
+        {"http://[::1", R"("http://[::1" ends before it is complete)"},
+    };
+    for (const auto& [url, fault] : cases) {
+        SCOPED_TRACE(url);
+        const std::string line = std::string(R"({"event":"open","scene":"A","urls":[")") + url + R"("]})";
+        EXPECT_TRUE(refusal(line).starts_with(std::string("urls[0] is not a URL: ") + fault)) << refusal(line);
+    }
+    // Without a scheme the text may be a fine relative reference: it is the wrong kind, not a bad URL.
+    EXPECT_EQ(refusal(R"({"event":"open","scene":"A","urls":["a b/c"]})"),
+        R"(urls[0] is not a URL: "a b/c" has a space at byte 2; a URL holds it only percent-encoded, as %20)");
+    EXPECT_EQ(refusal(R"({"event":"open","scene":"A","urls":["1x:/y"]})"),
+        R"(urls[0] must be an absolute URL, found "1x:/y", which has no scheme)");
+}
+
+TEST(EventParserRefuses, CodesThatAreNotWholeNumbersSayingWhatWasFound)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.0", "error.code must be a whole number, found 1.0, which is written with a fraction part"},
+        {"-0.5e3", "error.code must be a whole number, found -0.5e3, which is written with a fraction part"},
+        {"1E3", "error.code must be a whole number, found 1E3, which is written with an exponent"},
+        {"-9223372036854775809",
+            "error.code is out of range: found -9223372036854775809; a code is a 64-bit whole "
+            "number, from -9223372036854775808 to 9223372036854775807"},
+        {"9223372036854775808",
+            "error.code is out of range: found 9223372036854775808; a code is a 64-bit whole "
+            "number, from -9223372036854775808 to 9223372036854775807"},
+        {"18446744073709551616", "error.code is out of range: found 18446744073709551616;"},
+        {"true", "error.code must be a whole number, found a boolean"},
+    };
+    for (const auto& [code, message] : cases) {
+        SCOPED_TRACE(code);
+        const auto line = std::string(R"({"event":"registrationFailed","error":{"domain":"D","code":)") + code
+            + R"(,"description":"x"}})";
+        EXPECT_TRUE(refusal(line).starts_with(message)) << refusal(line);
+    }
 }
 
 TEST(EventParserRefuses, NestingDeeperThanAnyEventNeeds)

@@ -64,7 +64,7 @@ TEST(NSURLParsing, RefusesWhatIsNotAnAbsoluteURL)
 struct Split {
     const char* text;
     const char* scheme;
-    const char* authority;
+    std::optional<std::string> authority;
     const char* host;
     const char* port;
     const char* path;
@@ -76,7 +76,10 @@ TEST(NSURLParsing, SplitsIntoItsParts)
     const Split cases[] = {
         {"https://user:pw@Example.com:8443/a/b?x=1&y=2#frag", "https", "user:pw@Example.com:8443", "Example.com",
             "8443", "/a/b", "x=1&y=2"},
-        {"com.example.app:/oauth2redirect?code=1", "com.example.app", "", "", "", "/oauth2redirect", "code=1"},
+        {"com.example.app:/oauth2redirect?code=1", "com.example.app", std::nullopt, "", "", "/oauth2redirect",
+            "code=1"},
+        // "//" with nothing after it is an empty authority, not none.
+        {"com.example.app:///oauth2redirect", "com.example.app", "", "", "", "/oauth2redirect", std::nullopt},
         {"myapp://callback", "myapp", "callback", "callback", "", "", std::nullopt},
         {"myapp://callback/", "myapp", "callback", "callback", "", "/", std::nullopt},
         {"https://example.com?", "https", "example.com", "example.com", "", "", ""},
@@ -85,9 +88,9 @@ TEST(NSURLParsing, SplitsIntoItsParts)
         {"https://example.com:/p", "https", "example.com:", "example.com", "", "/p", std::nullopt},
         {"http://[::1]:8080/x", "http", "[::1]:8080", "::1", "8080", "/x", std::nullopt},
         {"file:///etc/hosts", "file", "", "", "", "/etc/hosts", std::nullopt},
-        {"mailto:someone@example.com", "mailto", "", "", "", "someone@example.com", std::nullopt},
-        {"urn:isbn:0451450523", "urn", "", "", "", "isbn:0451450523", std::nullopt},
-        {"a:", "a", "", "", "", "", std::nullopt},
+        {"mailto:someone@example.com", "mailto", std::nullopt, "", "", "someone@example.com", std::nullopt},
+        {"urn:isbn:0451450523", "urn", std::nullopt, "", "", "isbn:0451450523", std::nullopt},
+        {"a:", "a", std::nullopt, "", "", "", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -136,6 +139,25 @@ TEST(NSURLQuery, FindsTheFirstValueDecoded)
         const auto url = NSURL::URLWithString(c.text);
         ASSERT_NE(url, nullptr);
         EXPECT_EQ(url->queryValue(c.name), c.value);
+    }
+}
+
+TEST(NSURLQuery, ListsEveryParameterDecodedInOrder)
+{
+    using Items = std::vector<std::pair<std::string, std::string>>;
+    const std::pair<const char*, Items> cases[] = {
+        {"x://h/p?b=2&a=1&b=3", {{"b", "2"}, {"a", "1"}, {"b", "3"}}},
+        {"x://h/p?st%61te=s%31&state=s+1", {{"state", "s1"}, {"state", "s 1"}}},
+        {"x://h/p?&&flag&=v&a=b=c&", {{"flag", ""}, {"", "v"}, {"a", "b=c"}}},
+        {"x://h/p?a=1#b=2", {{"a", "1"}}},
+        {"x://h/p?", {}},
+        {"x://h/p", {}},
+    };
+    for (const auto& [text, items] : cases) {
+        SCOPED_TRACE(text);
+        const auto url = NSURL::URLWithString(text);
+        ASSERT_NE(url, nullptr);
+        EXPECT_EQ(url->queryItems(), items);
     }
 }
 

@@ -78,9 +78,9 @@ TEST_F(SignInClientTest, ClaimsTheRedirectWrittenDifferently)
     const char* claimed[] = {
         "myapp://auth.example.com/callback?state=s1",
         "MyApp://auth.example.com/callback?state=s1",
-        "myapp://auth.example.com/callback?code=c&state=s1&state=other",
         "myapp://auth.example.com/callback?state=s1#section",
         "myapp://auth.example.com/callback?st%61te=%73%31",
+        "myapp://auth.example.com/callback?state=s1&&code=c&",
     };
     for (const auto* text : claimed) {
         SCOPED_TRACE(text);
@@ -111,6 +111,12 @@ TEST_F(SignInClientTest, LeavesEveryOtherURLAndKeepsPresenting)
         "myapp://auth.example.com/callback?xstate=s1",
         "myapp://auth.example.com/callback#state=s1",
         "myapp://auth.example.com/callback?code=c#state=s1",
+        // This flow's state, in a response that names a parameter twice: which value counts is unclear.
+        "myapp://auth.example.com/callback?code=c&state=s1&state=EVIL",
+        "myapp://auth.example.com/callback?state=s1&state=s1",
+        "myapp://auth.example.com/callback?state=s1&code=a&code=b",
+        "myapp://auth.example.com/callback?state=s1&code=a&c%6Fde=b",
+        "myapp://auth.example.com/callback?state=s1&flag&flag",
         // This flow's state, somewhere else.
         "myapp://auth.example.com/Callback?state=s1",
         "myapp://auth.example.com/callback/?state=s1",
@@ -121,6 +127,7 @@ TEST_F(SignInClientTest, LeavesEveryOtherURLAndKeepsPresenting)
         "myapp://evil.example.com/callback?state=s1",
         "myapp://auth.example.com.evil.example/callback?state=s1",
         "myapp://auth.example.com:8080/callback?state=s1",
+        "myapp://AUTH.example.com/callback?state=s1",
         "myapp://user@auth.example.com/callback?state=s1",
         "myapp:/callback?state=s1",
         "myapp:auth.example.com/callback?state=s1",
@@ -148,6 +155,9 @@ TEST_F(SignInClientTest, MatchesARedirectWithoutAuthorityByPath)
         {"com.example.app:/oauth2redirect?state=s1", true},
         {"COM.Example.App:/oauth2redirect?state=s1", true},
         {"com.example.app://oauth2redirect?state=s1", false},
+        // An authority, even an empty one, where the registered URI has none.
+        {"com.example.app:///oauth2redirect?state=s1", false},
+        {"COM.EXAMPLE.APP:///oauth2redirect?state=s1", false},
         {"com.example.app:oauth2redirect?state=s1", false},
         {"com.example.app:/oauth2redirect/?state=s1", false},
         {"com.example.app:/?state=s1", false},
@@ -234,6 +244,35 @@ TEST_F(SignInClientTest, TheTraceNeverShowsARedirectsQuery)
     handle("https://example.com/landing?token=" + secret);
     EXPECT_EQ(lastCheckedURL(), "https://example.com/landing");
 
+    for (const auto& record : platform.trace.records())
+        EXPECT_EQ(record.dump().find(secret), std::string::npos) << record.dump();
+}
+
+TEST_F(SignInClientTest, TheTraceHidesTheQueryOfAResponseItDoesNotClaim)
+{
+    // Responses sent to the redirect written a little differently are not
+    // claimed, but their query is an authorization response all the same.
+    const std::string secret = "SECRET-CODE";
+    const struct {
+        const char* registered;
+        std::string url;
+        std::string shown;
+    } checks[] = {
+        {redirect, std::string(redirect) + "?code=" + secret + "&state=s1&state=s2", redirect},
+        {redirect, "myapp://AUTH.EXAMPLE.COM/callback?state=s1&code=" + secret, "myapp://AUTH.EXAMPLE.COM/callback"},
+        {"com.example.app:/oauth2redirect", "com.example.app:///oauth2redirect?state=s1&code=" + secret,
+            "com.example.app:///oauth2redirect"},
+        {"com.example.app:/oauth2redirect", "Com.Example.App:/oauth2redirect?state=s2&code=" + secret,
+            "Com.Example.App:/oauth2redirect"},
+        {"myapp://auth.example.com", "MYAPP://auth.example.com/?code=" + secret, "MYAPP://auth.example.com/"},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(check.url);
+        client = std::make_shared<SignInClient>(NSURL::URLWithString(check.registered));
+        client->presentSignIn("s1");
+        EXPECT_FALSE(handle(check.url));
+        EXPECT_EQ(lastCheckedURL(), check.shown);
+    }
     for (const auto& record : platform.trace.records())
         EXPECT_EQ(record.dump().find(secret), std::string::npos) << record.dump();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The account sign-in client; it exists once app services are configured.
 // While it presents a sign-in flow it claims that flow's redirect: handleURL
-// answers true for it, completes the flow and stops presenting it.
+// answers true for it, completes the flow and stops presenting it. A redirect
+// is the registered URI exactly (its scheme in any case) carrying a valid
+// authorization response: the flow's state, and no parameter named twice.
 
 #include "NSObject.h"
 #include "NSURL.h"
@@ -33,6 +35,7 @@ public:
 
 private:
     bool isRedirect(const NSURL& url) const;
+    bool resemblesRedirect(const NSURL& url) const;
 
     std::shared_ptr<NSURL> redirectURI_;
     std::optional<std::string> presentedState_;

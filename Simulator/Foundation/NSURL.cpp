@@ -100,6 +100,27 @@ std::optional<std::string> NSURL::queryValue(const std::string& name) const
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> NSURL::queryItems() const
+{
+    std::vector<std::pair<std::string, std::string>> items;
+    if (!query_)
+        return items;
+    std::string_view query(*query_);
+    while (true) {
+        const auto amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (!pair.empty()) {
+            const auto equals = pair.find('=');
+            items.emplace_back(percentDecoded(pair.substr(0, equals)),
+                equals == std::string_view::npos ? std::string {} : percentDecoded(pair.substr(equals + 1)));
+        }
+        if (amp == std::string_view::npos)
+            break;
+        query.remove_prefix(amp + 1);
+    }
+    return items;
+}
+
 std::string NSURL::withoutQuery() const
 {
     const auto end = text_.find_first_of("?#");

@@ -1,7 +1,9 @@
 #include "EventParser.h"
 
 #include "Describe.h"
+#include "Foundation/URLSyntax.h"
 #include "Printable.h"
+#include "StrictJson.h"
 #include "platform/UISceneSession.h"
 
 #include <nlohmann/json.hpp>
@@ -39,15 +41,6 @@ const char* typeName(const Json& value)
     default:
         return "something else";
     }
-}
-
-// The parser's own words, not its exception tag.
-std::string parserWords(const std::exception& error)
-{
-    std::string what = error.what();
-    if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
-        what.erase(0, tag + 2);
-    return what;
 }
 
 int nestingDepth(std::string_view line)
@@ -135,9 +128,11 @@ std::shared_ptr<NSURL> absoluteURL(const Json& value, const std::string& where)
 {
     const std::string text = stringField(value, where);
     auto url = NSURL::URLWithString(text);
-    if (!url)
-        throw Invalid(where + " must be an absolute URL, found " + quote(text));
-    return url;
+    if (url)
+        return url;
+    if (const auto fault = urlSyntaxFault(text))
+        throw Invalid(where + " is not a URL: " + quote(text) + " " + *fault);
+    throw Invalid(where + " must be an absolute URL, found " + quote(text) + ", which has no scheme");
 }
 
 OpenedURL openedURL(const Json& value, const std::string& where)
@@ -236,7 +231,29 @@ Event registered(const Fields& fields)
     return RegisteredEvent {std::move(*bytes)};
 }
 
-Event registrationFailed(const Fields& fields)
+// A code is a 64-bit whole number, written in digits. The JSON library holds
+// any other number (1.0, 1e3, -9223372036854775809) as a double; the text it
+// was written as tells what is wrong with it.
+std::int64_t errorCode(const Json& code, const std::optional<std::string>& written)
+{
+    const std::string range
+        = "; a code is a 64-bit whole number, from " + std::to_string(INT64_MIN) + " to " + std::to_string(INT64_MAX);
+    if (code.is_number_unsigned() && code.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        throw Invalid("error.code is out of range: found " + code.dump() + range);
+    if (code.is_number_integer())
+        return code.get<std::int64_t>();
+    if (!code.is_number_float() || !written)
+        throw Invalid(std::string("error.code must be a whole number, found ") + typeName(code));
+    if (written->find('.') != std::string::npos)
+        throw Invalid(
+            "error.code must be a whole number, found " + *written + ", which is written with a fraction part");
+    if (written->find_first_of("eE") != std::string::npos)
+        throw Invalid("error.code must be a whole number, found " + *written + ", which is written with an exponent");
+    // Digits alone: too many for 64 bits.
+    throw Invalid("error.code is out of range: found " + *written + range);
+}
+
+Event registrationFailed(const Fields& fields, const StrictJson& numbers)
 {
     const Json& error = fields.require("error", "an object with domain, code and description");
     if (!error.is_object())
@@ -253,17 +270,13 @@ Event registrationFailed(const Fields& fields)
     }
     event.domain = stringField(error["domain"], "error.domain", true);
     event.description = stringField(error["description"], "error.description");
-    const Json& code = error["code"];
-    if (!code.is_number_integer())
-        throw Invalid(std::string("error.code must be a whole number, found ") + typeName(code));
-    if (code.is_number_unsigned() && code.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-        throw Invalid("error.code is out of range");
-    event.code = code.get<std::int64_t>();
+    event.code = errorCode(error["code"], numbers.numberText(Json::json_pointer("/error/code")));
     return event;
 }
 
-Event fromObject(const Json& object)
+Event fromObject(const StrictJson& parsed)
 {
+    const Json& object = parsed.value();
     const auto found = object.find("event");
     if (found == object.end())
         throw Invalid("missing the field \"event\" (connect, open, continue, registered, registrationFailed, "
@@ -288,7 +301,7 @@ Event fromObject(const Json& object)
     if (name == "registered")
         return registered(Fields(object, name, {"token"}));
     if (name == "registrationFailed")
-        return registrationFailed(Fields(object, name, {"error"}));
+        return registrationFailed(Fields(object, name, {"error"}), parsed);
     if (name == "signIn") {
         const Fields fields(object, name, {"state"});
         SignInEvent event;
@@ -315,19 +328,15 @@ std::variant<Event, ParseError> parseEvent(std::string_view line)
 {
     if (nestingDepth(line) > maxNestingDepth)
         return ParseError {"nested deeper than " + std::to_string(maxNestingDepth) + " levels, which no event needs"};
-    Json object;
+    auto parsed = StrictJson::parse(line);
+    if (const auto* refusal = std::get_if<StrictJson::Refusal>(&parsed))
+        return ParseError {refusal->message};
+    const auto& json = std::get<StrictJson>(parsed);
+    if (!json.value().is_object())
+        return ParseError {
+            std::string("expected a JSON object with an \"event\" field, found ") + typeName(json.value())};
     try {
-        object = Json::parse(line);
-    } catch (const Json::parse_error& error) {
-        return ParseError {"not valid JSON: " + printable(parserWords(error))};
-    } catch (const Json::out_of_range& error) {
-        // Well-formed, but a number beyond any double (1e400): one bad line, not the end of the run.
-        return ParseError {"a number is out of range: " + printable(parserWords(error))};
-    }
-    if (!object.is_object())
-        return ParseError {std::string("expected a JSON object with an \"event\" field, found ") + typeName(object)};
-    try {
-        return fromObject(object);
+        return fromObject(json);
     } catch (const Invalid& invalid) {
         return ParseError {invalid.what()};
     }

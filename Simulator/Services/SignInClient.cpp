@@ -23,7 +23,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 // With an authority, an empty path and "/" name the same resource.
 std::string_view normalisedPath(const NSURL& url)
 {
-    return url.path().empty() && !url.authority().empty() ? std::string_view("/") : std::string_view(url.path());
+    return url.path().empty() && url.authority() && !url.authority()->empty() ? std::string_view("/")
+                                                                              : std::string_view(url.path());
+}
+
+// An authorization response names each parameter once: with two values of one
+// name, which one the flow acts on is anyone's guess.
+bool namesEachParameterOnce(const NSURL& url)
+{
+    auto items = url.queryItems();
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return std::adjacent_find(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.first == b.first;
+    }) == items.end();
 }
 
 } // namespace
@@ -43,10 +55,18 @@ void SignInClient::presentSignIn(std::string state)
 
 bool SignInClient::isRedirect(const NSURL& url) const
 {
-    // A redirect matches the registered URI by scheme (in any case), authority
-    // and path; its query carries the response.
+    // Exactly the registered URI but for the case of its scheme: an authority
+    // where the registered URI has none (com.example.app:///path) is another URI.
     return redirectURI_ && equalsIgnoringCase(url.scheme(), redirectURI_->scheme())
-        && equalsIgnoringCase(url.authority(), redirectURI_->authority())
+        && url.authority() == redirectURI_->authority() && normalisedPath(url) == normalisedPath(*redirectURI_);
+}
+
+bool SignInClient::resemblesRedirect(const NSURL& url) const
+{
+    // Wider than the redirect match, so that a response sent to a URI written a
+    // little differently keeps its query out of the trace all the same.
+    return redirectURI_ && equalsIgnoringCase(url.scheme(), redirectURI_->scheme())
+        && equalsIgnoringCase(url.authority().value_or(""), redirectURI_->authority().value_or(""))
         && normalisedPath(url) == normalisedPath(*redirectURI_);
 }
 
@@ -59,14 +79,15 @@ bool SignInClient::handleURL(const std::shared_ptr<NSURL>& url)
         if (answerOverride_)
             claimed = answerOverride_(*url);
         else
-            claimed = presentedState_ && isRedirect(*url) && url->queryValue("state") == presentedState_;
+            claimed = presentedState_ && isRedirect(*url) && url->queryValue("state") == presentedState_
+                && namesEachParameterOnce(*url);
     }
     auto* device = sim::Device::current();
     if (device && device->trace().active()) {
         // A redirect's query holds the authorization response: it stays out of the trace.
         nlohmann::ordered_json shown = nullptr;
         if (url)
-            shown = claimed || isRedirect(*url) ? url->withoutQuery() : url->absoluteString();
+            shown = claimed || resemblesRedirect(*url) ? url->withoutQuery() : url->absoluteString();
         device->trace().emit("signIn.checked", {{"url", shown}, {"claimed", claimed}});
     }
     if (claimed && !answerOverride_) {
