@@ -1,7 +1,10 @@
 #include "AppServicesSettings.h"
 
+#include "BinaryPropertyListShape.h"
 #include "Bridge/BundleFile.h"
 #include "LaunchFailure.h"
+#include "Printable.h"
+#include "XmlPropertyListShape.h"
 #include "platform/NSURL.h"
 
 #include <plist/plist.h>
@@ -42,9 +45,24 @@ std::string requiredString(plist_t root, const char* key)
 
 AppServicesSettings AppServicesSettings::load(const std::filesystem::path& bundle)
 {
-    const std::string bytes = readBundleFile(bundle, fileName);
+    return parse(readBundleFile(bundle, fileName));
+}
+
+AppServicesSettings AppServicesSettings::parse(const std::string& bytes)
+{
+    // The library's own choice of reader, made here so that the shape is
+    // measured by the rules the reader will follow.
+    if (bytes.size() < 8)
+        fail("not a property list (XML or binary)");
+    const bool binary = bytes.starts_with("bplist00");
+    if (const auto fault = binary ? binaryPropertyListFault(bytes) : xmlPropertyListFault(bytes))
+        fail(*fault);
     plist_t parsed = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    const auto length = static_cast<uint32_t>(bytes.size());
+    if (binary)
+        plist_from_bin(bytes.data(), length, &parsed);
+    else
+        plist_from_xml(bytes.data(), length, &parsed);
     const std::unique_ptr<void, PlistFree> root(parsed);
     if (!root)
         fail("not a property list (XML or binary)");
@@ -55,7 +73,7 @@ AppServicesSettings AppServicesSettings::load(const std::filesystem::path& bundl
     settings.appID = requiredString(root.get(), "AppID");
     settings.signInRedirectURI = requiredString(root.get(), "SignInRedirectURI");
     if (!NSURL::URLWithString(settings.signInRedirectURI))
-        fail("\"SignInRedirectURI\" must be an absolute URI, found \"" + settings.signInRedirectURI + "\"");
+        fail("\"SignInRedirectURI\" must be an absolute URI, found " + quote(settings.signInRedirectURI));
     return settings;
 }
 
