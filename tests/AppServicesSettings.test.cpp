@@ -294,6 +294,12 @@ TEST_F(AppServicesSettingsTest, RefusesWhatItCannotUse)
                 stringEntry("AppID", "1:123:ios:abc") + stringEntry("SignInRedirectURI", "com.example.app:/oauth 2")),
             {"must be an absolute URI"}},
         {"over a mebibyte", std::string((1 << 20) + 1, ' '), {"larger than 1 MiB"}},
+        // Found by fuzzing: the library asserted on reading it back, and the launch aborted.
+        {"AppID holding a NUL byte",
+            xmlDict(stringEntry("AppID", std::string("1:123\0:ios", 10))
+                + stringEntry("SignInRedirectURI", "com.example.app:/oauth2redirect")),
+            // The library keeps NULs from it on (it copies the text with strncpy).
+            {R"("AppID" must not hold a NUL byte, found "1:123\u0000)"}},
         {"redirect with control bytes",
             xmlDict(stringEntry("AppID", "1:123:ios:abc")
                 + stringEntry("SignInRedirectURI", "com.example.app:/x&#27;[31m&#10;y")),

@@ -551,6 +551,11 @@ std::vector<BrokenBundle> brokenBundles()
             xmlPlist(plistEntry("AppID", sampleAppID)
                 + plistEntry("SignInRedirectURI", "com.example.app:/x&#27;[31m&#13;&#10;script.jsonl:1: forged")),
             R"(apphost: AppServices.plist: "SignInRedirectURI" must be an absolute URI, found "com.example.app:/x\u001b[31m\r\nscript.jsonl:1: forged")"},
+        // Found by fuzzing: the property-list library asserted on reading it back (status 134).
+        {"PlistValueWithANul", "AppServices.plist",
+            xmlPlist(
+                plistEntry("AppID", std::string("1:0\0:ios:sample", 15)) + plistEntry("SignInRedirectURI", redirect)),
+            R"(apphost: AppServices.plist: "AppID" must not hold a NUL byte, found "1:0\u0000)"},
         // 810 KB, under the size bound: the property-list library would recurse
         // once per level and overflow the stack.
         {"PlistBinaryNestedTooDeep", "AppServices.plist", binaryNestedArrays(90000),

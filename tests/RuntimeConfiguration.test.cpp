@@ -149,8 +149,7 @@ TEST_F(RuntimeConfigurationTest, RefusesWhatItCannotUse)
         {R"({"serverURL":"https://example.com/\u001b[0m"})", {R"(found "https://example.com/\u001b[0m")"}},
 
         // Larger or more intricate than any real configuration.
-        {R"({"appName":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
-            {"nested deeper than 32 levels"}},
+        {R"({"appName":)" + std::string(32, '[') + std::string(32, ']') + "}", {"nested deeper than 32 levels"}},
         {std::string(400000, '['), {"nested deeper than 32 levels"}},
         // The object, its key and the array: 4097 with the items.
         {R"({"appName":)" + zeros(4094) + "}", {"more than 4096 keys and values"}},

@@ -9,7 +9,7 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 namespace sim {
@@ -32,12 +32,15 @@ std::string requiredString(plist_t root, const char* key)
         fail(std::string("missing the key \"") + key + "\"");
     if (plist_get_node_type(node) != PLIST_STRING)
         fail(std::string("\"") + key + "\" must be a string");
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    std::string text = value ? value : "";
-    std::free(value);
+    // Not plist_get_string_val: it asserts that the text holds no NUL, and an
+    // XML list can put one there.
+    std::uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    const std::string text = value ? std::string(value, length) : std::string {};
     if (text.empty())
         fail(std::string("\"") + key + "\" is empty");
+    if (text.find('\0') != std::string::npos)
+        fail(std::string("\"") + key + "\" must not hold a NUL byte, found " + quote(text));
     return text;
 }
 

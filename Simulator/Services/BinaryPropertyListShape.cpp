@@ -98,8 +98,8 @@ std::optional<std::string> BinaryScan::visit(std::uint64_t index, bool isKey)
     const unsigned kind = byte(offset) & 0xf0;
     std::uint64_t size = byte(offset) & 0x0f;
     std::uint64_t at = offset + 1;
-    const bool sized = kind == data || kind == ascii || kind == utf16 || kind == array || kind == set
-        || kind == dictionary;
+    const bool sized
+        = kind == data || kind == ascii || kind == utf16 || kind == array || kind == set || kind == dictionary;
     if (sized && size == 0x0f) {
         // The size follows as an integer object of its own.
         if ((byte(at) & 0xf0) != integer)

@@ -265,8 +265,7 @@ XmlScan::Outcome XmlScan::element()
         container = Path::dict;
     } else if (tag == "array") {
         container = Path::array;
-    } else if (tag == "integer" || tag == "real" || tag == "true" || tag == "false" || tag == "data"
-        || tag == "date") {
+    } else if (tag == "integer" || tag == "real" || tag == "true" || tag == "false" || tag == "data" || tag == "date") {
         if (!empty && !textOf(tag, tagLength, true, false))
             return Outcome::malformed;
     } else if (tag == "string" || tag == "key") {
@@ -287,7 +286,11 @@ XmlScan::Outcome XmlScan::element()
 
     if (closing) {
         const std::string_view name = tag.substr(1);
-        if (path_.empty() || name != (path_.back() == Path::dict ? "dict" : path_.back() == Path::array ? "array" : "plist"))
+        if (path_.empty()
+            || name
+                != (path_.back() == Path::dict        ? "dict"
+                        : path_.back() == Path::array ? "array"
+                                                      : "plist"))
             return Outcome::malformed;
         path_.pop_back();
         parents_.pop_back();
