@@ -1,7 +1,8 @@
 # make run    builds and runs the host on the simulator with the sample app and scenarios/tour.jsonl
-# make test   builds and runs every test, in the default and the sanitizer builds, then fuzzes for 60 s
+# make test   builds and runs every test, in the default and the sanitizer builds, then fuzzes the event
+#             script for 60 s and the bundle files for 30 s
 # make bench  builds and runs the benchmarks
-# make fuzz   builds the fuzzer (clang) and fuzzes for FUZZ_SECONDS (default 300)
+# make fuzz   builds the fuzzers (clang) and fuzzes each for FUZZ_SECONDS (default 300)
 # Each installs what is missing first.
 
 FUZZ_SECONDS ?= 300
@@ -37,7 +38,8 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
-	fuzz/run.sh 60
+	fuzz/run.sh 60 event_script
+	fuzz/run.sh 30 bundle_files
 
 fuzz: deps
 	fuzz/run.sh $(FUZZ_SECONDS)

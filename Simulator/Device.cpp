@@ -38,6 +38,13 @@ Device* Device::current()
     return currentDevice;
 }
 
+const RuntimeConfiguration& Device::runtimeConfiguration()
+{
+    if (!runtimeConfiguration_)
+        runtimeConfiguration_ = RuntimeConfiguration::load(bundle_);
+    return *runtimeConfiguration_;
+}
+
 std::shared_ptr<UIApplication> Device::application()
 {
     if (!application_)

@@ -6,11 +6,13 @@
 // gets a fresh platform by making a fresh device. With no current device the
 // shared instances are nothing, as before the platform has started.
 
+#include "Bridge/RuntimeConfiguration.h"
 #include "Trace.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class NSNotificationCenter;
@@ -35,6 +37,11 @@ public:
     static Device* current();
 
     const std::filesystem::path& bundle() const { return bundle_; }
+    // The bridge runtime's configuration, read from the bundle once: at the
+    // launch, or on a device that a test drives without one, when first asked
+    // for. An installed bundle does not change under a running app, so every
+    // web host uses what was read. Throws LaunchFailure when it cannot be read.
+    const RuntimeConfiguration& runtimeConfiguration();
     Trace& trace() { return trace_; }
 
     std::shared_ptr<UIApplication> application();
@@ -63,6 +70,7 @@ public:
 
 private:
     std::filesystem::path bundle_;
+    std::optional<RuntimeConfiguration> runtimeConfiguration_;
     Trace& trace_;
     Device* previous_;
     std::shared_ptr<UIApplication> application_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,96 @@ std::string binaryPlist(plist_t root)
     plist_to_bin_free(bytes);
     plist_free(root);
     return binary;
+}
+
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// A valid list with one more entry, "Extra", holding this XML value.
+std::string xmlWithExtra(const std::string& value)
+{
+    return xmlDict(validEntries + "<key>Extra</key>" + value);
+}
+
+// Binary lists laid out by hand, for what no writer makes: an array that holds
+// itself, one object referenced over and over. Objects are numbered from 0,
+// the top one; references take two bytes, offsets four.
+std::string reference(std::size_t object)
+{
+    return {static_cast<char>(object >> 8), static_cast<char>(object)};
+}
+
+// A marker with its count: in its low half, or after it as a two-byte integer.
+std::string marker(unsigned kind, std::size_t count)
+{
+    if (count < 15)
+        return {static_cast<char>(kind | count)};
+    return {static_cast<char>(kind | 0x0f), '\x11', static_cast<char>(count >> 8), static_cast<char>(count)};
+}
+
+std::string asciiObject(const std::string& text)
+{
+    return marker(0x50, text.size()) + text;
+}
+
+std::string arrayObject(const std::vector<std::size_t>& items)
+{
+    std::string bytes = marker(0xa0, items.size());
+    for (const auto item : items)
+        bytes += reference(item);
+    return bytes;
+}
+
+std::string handMadeBinary(const std::vector<std::string>& objects)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes += object;
+    }
+    const std::size_t offsetTable = bytes.size();
+    for (const auto offset : offsets) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((offset >> shift) & 0xff));
+    }
+    bytes += std::string(6, '\0') + '\x04' + '\x02';
+    for (const std::uint64_t number :
+        {std::uint64_t {objects.size()}, std::uint64_t {0}, std::uint64_t {offsetTable}}) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((number >> shift) & 0xff));
+    }
+    return bytes;
+}
+
+// A valid binary list whose entry "Extra" is object 6; the objects from 6 on follow.
+std::string binaryWithExtra(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> objects = {
+        marker(0xd0, 3) + reference(1) + reference(2) + reference(3) + reference(4) + reference(5) + reference(6),
+        asciiObject("AppID"),
+        asciiObject("SignInRedirectURI"),
+        asciiObject("Extra"),
+        asciiObject("1:123:ios:abc"),
+        asciiObject("com.example.app:/oauth2redirect"),
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    return handMadeBinary(objects);
+}
+
+// Arrays inside each other, from object 6 on, the last one empty.
+std::vector<std::string> nestedArrays(std::size_t count)
+{
+    std::vector<std::string> objects;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        objects.push_back(arrayObject({6 + i + 1}));
+    objects.push_back(arrayObject({}));
+    return objects;
 }
 
 class AppServicesSettingsTest : public testing::Test {
@@ -124,6 +215,25 @@ TEST_F(AppServicesSettingsTest, RefusesABinaryListWithTheWrongKinds)
     EXPECT_EQ(refusalFor(binaryPlist(array)), "AppServices.plist: the top level must be a dictionary");
 }
 
+TEST_F(AppServicesSettingsTest, ReadsListsUpToTheBounds)
+{
+    // The top-level dictionary is the first level; 31 arrays inside it make 32.
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"XML, 32 levels deep", xmlWithExtra(repeated("<array>", 31) + repeated("</array>", 31))},
+        {"binary, 32 levels deep", binaryWithExtra(nestedArrays(31))},
+        // The dictionary, its four keys and values, the key Extra and the array: 4096 with the items.
+        {"XML, 4096 keys and values", xmlWithExtra("<array>" + repeated("<true/>", 4089) + "</array>")},
+        {"XML, 4096 character references", xmlWithExtra("<string>" + repeated("&amp;", 4096) + "</string>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(loaded(c.bytes).appID, "1:123:ios:abc");
+    }
+}
+
 TEST_F(AppServicesSettingsTest, RefusesAMissingFile)
 {
     const auto message = refusal();
@@ -184,6 +294,43 @@ TEST_F(AppServicesSettingsTest, RefusesWhatItCannotUse)
                 stringEntry("AppID", "1:123:ios:abc") + stringEntry("SignInRedirectURI", "com.example.app:/oauth 2")),
             {"must be an absolute URI"}},
         {"over a mebibyte", std::string((1 << 20) + 1, ' '), {"larger than 1 MiB"}},
+        // Found by fuzzing: the library asserted on reading it back, and the launch aborted.
+        {"AppID holding a NUL byte",
+            xmlDict(stringEntry("AppID", std::string("1:123\0:ios", 10))
+                + stringEntry("SignInRedirectURI", "com.example.app:/oauth2redirect")),
+            // The library keeps NULs from it on (it copies the text with strncpy).
+            {R"("AppID" must not hold a NUL byte, found "1:123\u0000)"}},
+        {"redirect with control bytes",
+            xmlDict(stringEntry("AppID", "1:123:ios:abc")
+                + stringEntry("SignInRedirectURI", "com.example.app:/x&#27;[31m&#10;y")),
+            {R"(must be an absolute URI, found "com.example.app:/x\u001b[31m\ny")"}},
+
+        // Larger or more intricate than any real list, in either form.
+        {"XML, 33 levels deep", xmlWithExtra(repeated("<array>", 32) + repeated("</array>", 32)),
+            {"nested deeper than 32 levels"}},
+        {"XML, 33 levels deep and never closed", xmlWithExtra(repeated("<dict><key>k</key>", 50000)),
+            {"nested deeper than 32 levels"}},
+        {"binary, 33 levels deep", binaryWithExtra(nestedArrays(32)), {"nested deeper than 32 levels"}},
+        {"XML, 4097 keys and values", xmlWithExtra("<array>" + repeated("<true/>", 4090) + "</array>"),
+            {"more than 4096 keys and values"}},
+        {"XML, a wide dictionary", xmlWithExtra("<dict>" + repeated("<key>AbAbAbAbBA</key><true/>", 5000) + "</dict>"),
+            {"more than 4096 keys and values"}},
+        // Sixteen references to an array of sixteen references to ... six deep: 16^6 values once copied.
+        {"binary, one array referenced over and over",
+            binaryWithExtra({arrayObject(std::vector<std::size_t>(16, 7)), arrayObject(std::vector<std::size_t>(16, 8)),
+                arrayObject(std::vector<std::size_t>(16, 9)), arrayObject(std::vector<std::size_t>(16, 10)),
+                arrayObject(std::vector<std::size_t>(16, 11)), arrayObject(std::vector<std::size_t>(16, 12)),
+                asciiObject("x")}),
+            {"more than 4096 keys and values"}},
+        {"binary, one long string referenced over and over",
+            binaryWithExtra({arrayObject(std::vector<std::size_t>(20, 7)), asciiObject(std::string(60000, 's'))}),
+            {"its strings and data unpack to more than 1 MiB"}},
+        {"binary, an array that holds itself", binaryWithExtra({arrayObject({6})}),
+            {"object 6 of the binary list holds itself"}},
+        {"binary, an array that holds itself further down", binaryWithExtra({arrayObject({7}), arrayObject({6})}),
+            {"object 6 of the binary list holds itself"}},
+        {"XML, 4097 character references", xmlWithExtra("<string>" + repeated("&amp;", 4097) + "</string>"),
+            {"more than 4096 character references"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

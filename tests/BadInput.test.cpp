@@ -3,6 +3,7 @@
 // runs (exit 1). A bundle or command line it cannot use stops the run before
 // anything is delivered, with a message naming the file (exit 2).
 
+#include "Printable.h"
 #include "RunApphost.h"
 #include "ScratchFolder.h"
 
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -451,7 +454,45 @@ std::string binaryPlist(
     return bytes;
 }
 
+std::string repeated(const std::string& text, std::size_t times)
+{
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// A binary property list of nested arrays, one inside the other, as deep as asked:
+// each object is an array that holds the next, the last one is empty.
+std::string binaryNestedArrays(std::size_t depth)
+{
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i + 1 < depth; ++i) {
+        offsets.push_back(bytes.size());
+        const std::size_t next = i + 1;
+        bytes += std::string {'\xa1', static_cast<char>(next >> 24), static_cast<char>(next >> 16),
+            static_cast<char>(next >> 8), static_cast<char>(next)};
+    }
+    offsets.push_back(bytes.size());
+    bytes.push_back('\xa0');
+    const std::size_t offsetTable = bytes.size();
+    for (const auto offset : offsets) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((offset >> shift) & 0xff));
+    }
+    bytes += std::string(6, '\0') + '\x04' + '\x04';
+    for (const std::uint64_t number : {std::uint64_t {depth}, std::uint64_t {0}, std::uint64_t {offsetTable}}) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((number >> shift) & 0xff));
+    }
+    return bytes;
+}
+
 const std::string sampleAppID = "1:000000000000:ios:sample";
+
+// What a row puts where its path is, besides plain contents.
+enum class Make { contents, folder, fifo, linkToItself, unreadable };
 
 struct BrokenBundle {
     std::string name;
@@ -459,8 +500,9 @@ struct BrokenBundle {
     std::string path;
     // The file's new contents, or nothing to remove it.
     std::optional<std::string> contents;
-    // How standard error starts.
+    // How standard error starts; BUNDLE stands for the bundle's path, quoted.
     std::string message;
+    Make make = Make::contents;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenBundle& bundle)
@@ -472,8 +514,20 @@ std::vector<BrokenBundle> brokenBundles()
 {
     const std::string redirect = "com.example.app:/oauth2redirect";
     return {
-        {"NoBundleFolder", "", std::nullopt, "apphost: the bundle folder "},
-        {"RuntimeMissing", "runtime.json", std::nullopt, "apphost: runtime.json: missing from the bundle "},
+        {"NoBundleFolder", "", std::nullopt, "apphost: the bundle folder BUNDLE does not exist"},
+        {"BundleIsAFile", "", "not a folder", "apphost: the bundle BUNDLE is a regular file, not a folder"},
+        {"RuntimeMissing", "runtime.json", std::nullopt, "apphost: runtime.json: missing from the bundle BUNDLE"},
+        // Looked at, never opened: opening a FIFO waits for a writer.
+        {"RuntimeAFifo", "runtime.json", std::nullopt, "apphost: runtime.json: a FIFO, not a regular file", Make::fifo},
+        {"RuntimeNestedTooDeep", "runtime.json", R"({"appName":)" + std::string(32, '[') + std::string(32, ']') + "}",
+            "apphost: runtime.json: nested deeper than 32 levels"},
+        // A message holds the file's text escaped, never as it stands: no
+        // control sequence, no second line that looks like a script message.
+        {"RuntimeKeyWithControlBytes", "runtime.json",
+            R"({"webAssets":"public","\u001b[2J\r\nscript.jsonl:1: forged":"x"})",
+            R"(apphost: runtime.json: unknown key "\u001b[2J\r\nscript.jsonl:1: forged"; expected appName)"},
+        {"WebAssetsWithANul", "runtime.json", R"({"webAssets":"pub\u0000lic"})",
+            R"(apphost: runtime.json: "webAssets" must be a folder inside the bundle, found "pub\u0000lic")"},
         {"RuntimeEmpty", "runtime.json", "", "apphost: runtime.json: the file is empty"},
         {"RuntimeNotJson", "runtime.json", R"({"webAssets": )", "apphost: runtime.json: not valid JSON"},
         {"RuntimeAList", "runtime.json", R"(["public"])", "apphost: runtime.json: expected a JSON object"},
@@ -492,8 +546,21 @@ std::vector<BrokenBundle> brokenBundles()
         {"ServerURLNotHttp", "runtime.json", R"({"serverURL":"ftp://app.example.com/"})",
             R"(apphost: runtime.json: "serverURL" must be an absolute http or https URL)"},
         {"StartPageMissing", "public/index.html", std::nullopt,
-            "apphost: runtime.json: the web assets have no start page: public/index.html is missing"},
-        {"PlistMissing", "AppServices.plist", std::nullopt, "apphost: AppServices.plist: missing from the bundle "},
+            R"(apphost: runtime.json: the web assets have no start page: "public/index.html" is missing)"},
+        {"StartPageAFolder", "public/index.html", std::nullopt,
+            R"(apphost: runtime.json: the web assets have no start page: "public/index.html" is a folder, not a regular file)",
+            Make::folder},
+        // Unreadable whoever runs it, root included.
+        {"StartPageALinkToItself", "public/index.html", std::nullopt,
+            R"(apphost: runtime.json: the web assets have no start page: "public/index.html" cannot be read: Too many levels of symbolic links)",
+            Make::linkToItself},
+        {"StartPageUnreadable", "public/index.html", std::nullopt,
+            R"(apphost: runtime.json: the web assets have no start page: "public/index.html" cannot be read: Permission denied)",
+            Make::unreadable},
+        {"PlistMissing", "AppServices.plist", std::nullopt,
+            "apphost: AppServices.plist: missing from the bundle BUNDLE"},
+        {"PlistAFolder", "AppServices.plist", std::nullopt, "apphost: AppServices.plist: a folder, not a regular file",
+            Make::folder},
         {"PlistEmpty", "AppServices.plist", "", "apphost: AppServices.plist: the file is empty"},
         {"PlistNotAPlist", "AppServices.plist", "AppID=1\nSignInRedirectURI=" + redirect + "\n",
             "apphost: AppServices.plist: not a property list"},
@@ -516,6 +583,23 @@ std::vector<BrokenBundle> brokenBundles()
         {"PlistRedirectRelative", "AppServices.plist",
             xmlPlist(plistEntry("AppID", sampleAppID) + plistEntry("SignInRedirectURI", "oauth2redirect")),
             R"(apphost: AppServices.plist: "SignInRedirectURI" must be an absolute URI, found "oauth2redirect")"},
+        {"PlistRedirectWithControlBytes", "AppServices.plist",
+            xmlPlist(plistEntry("AppID", sampleAppID)
+                + plistEntry("SignInRedirectURI", "com.example.app:/x&#27;[31m&#13;&#10;script.jsonl:1: forged")),
+            R"(apphost: AppServices.plist: "SignInRedirectURI" must be an absolute URI, found "com.example.app:/x\u001b[31m\r\nscript.jsonl:1: forged")"},
+        // Found by fuzzing: the property-list library asserted on reading it back (status 134).
+        {"PlistValueWithANul", "AppServices.plist",
+            xmlPlist(
+                plistEntry("AppID", std::string("1:0\0:ios:sample", 15)) + plistEntry("SignInRedirectURI", redirect)),
+            R"(apphost: AppServices.plist: "AppID" must not hold a NUL byte, found "1:0\u0000)"},
+        // 810 KB, under the size bound: the property-list library would recurse
+        // once per level and overflow the stack.
+        {"PlistBinaryNestedTooDeep", "AppServices.plist", binaryNestedArrays(90000),
+            "apphost: AppServices.plist: nested deeper than 32 levels"},
+        {"PlistXmlNestedTooDeep", "AppServices.plist",
+            xmlPlist(plistEntry("AppID", sampleAppID) + plistEntry("SignInRedirectURI", redirect)
+                + "\t<key>Deep</key>\n\t" + repeated("<array>", 32) + repeated("</array>", 32) + "\n"),
+            "apphost: AppServices.plist: nested deeper than 32 levels"},
     };
 }
 
@@ -529,17 +613,48 @@ class BrokenBundleRun : public testing::TestWithParam<BrokenBundle> { };
 TEST_P(BrokenBundleRun, StopsTheRunNamingTheFile)
 {
     const BrokenBundle& broken = GetParam();
+    if (broken.make == Make::unreadable && ::geteuid() == 0)
+        GTEST_SKIP() << "running as root, whom file permissions do not stop; StartPageALinkToItself covers a start "
+                        "page that cannot be read";
     test::ScratchFolder scratch;
     const auto bundle = scratch.copyOfSampleBundle();
-    if (broken.contents)
-        scratch.write(bundle / broken.path, *broken.contents);
-    else
-        std::filesystem::remove_all(bundle / broken.path);
+    const auto path = broken.path.empty() ? bundle : bundle / broken.path;
+    if (broken.contents && broken.path.empty()) {
+        std::filesystem::remove_all(path);
+        scratch.write(path, *broken.contents);
+    } else if (broken.contents) {
+        scratch.write(path, *broken.contents);
+    } else if (broken.make != Make::unreadable) {
+        std::filesystem::remove_all(path);
+    }
+    switch (broken.make) {
+    case Make::contents:
+        break;
+    case Make::folder:
+        std::filesystem::create_directories(path);
+        break;
+    case Make::fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+    case Make::linkToItself:
+        std::filesystem::create_symlink(path.filename(), path);
+        break;
+    case Make::unreadable:
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        break;
+    }
+    std::string message = broken.message;
+    if (const auto at = message.find("BUNDLE"); at != std::string::npos)
+        message.replace(at, 6, sim::quote(bundle.string()));
 
     const auto run = test::runApphost({"--bundle", bundle.string()}, validScript);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.starts_with(broken.message)) << run.err;
+    EXPECT_TRUE(run.err.starts_with(message)) << run.err;
+    // One line of plain text, whatever the bundle holds.
     EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end() - (run.err.ends_with('\n') ? 1 : 0), [](unsigned char c) {
+        return c >= 0x20 && c < 0x7f;
+    })) << sim::printable(run.err);
     EXPECT_EQ(run.out, "") << "something was delivered";
 }
 
@@ -609,7 +724,13 @@ TEST(CommandLine, BadArgumentsStopTheRun)
         {"a script that does not exist", {"--events", missingScript},
             "apphost: cannot read the event script " + missingScript},
         {"a script that is a folder", {"--events", folder}, "apphost: cannot read the event script " + folder},
-        {"a bundle that does not exist", {"--bundle", folder + "/no-bundle"}, "apphost: the bundle folder "},
+        {"a bundle that does not exist", {"--bundle", folder + "/no-bundle"},
+            "apphost: the bundle folder " + sim::quote(folder + "/no-bundle") + " does not exist"},
+        {"a bundle that is a file", {"--bundle", scratch.write("bundle.zip", "PK").string()},
+            "apphost: the bundle " + sim::quote(folder + "/bundle.zip") + " is a regular file, not a folder"},
+        {"a bundle named with control bytes", {"--bundle", folder + "/\x1b[2J\nscript.jsonl:1: forged"},
+            "apphost: the bundle folder " + sim::quote(folder + "/\x1b[2J\nscript.jsonl:1: forged")
+                + " does not exist\n"},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);

@@ -3,12 +3,9 @@
 #include "Describe.h"
 #include "Device.h"
 #include "LaunchFailure.h"
-#include "RuntimeConfiguration.h"
 #include "WebHostBridge.h"
 #include "platform/SceneEventForwarder.h"
 #include "platform/UIWindow.h"
-
-#include <iostream>
 
 namespace {
 
@@ -38,10 +35,10 @@ void WebHostViewController::viewDidLoad()
     if (!device)
         return;
     try {
-        bridge_->startPage = sim::RuntimeConfiguration::load(device->bundle()).startPage;
-    } catch (const sim::LaunchFailure& failure) {
-        // The bundle changed under a running app; the web view stays blank.
-        std::cerr << "apphost: " << failure.what() << '\n';
+        bridge_->startPage = device->runtimeConfiguration().startPage;
+    } catch (const sim::LaunchFailure&) {
+        // Only a device that was never launched gets here with a bundle the
+        // runtime cannot read (a launch refuses it); its web view stays blank.
     }
     device->startRuntimePlugins();
 }

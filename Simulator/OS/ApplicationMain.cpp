@@ -1,6 +1,6 @@
 #include "ApplicationMain.h"
 
-#include "Bridge/RuntimeConfiguration.h"
+#include "Bridge/BundleFile.h"
 #include "Device.h"
 #include "FileDescriptorReader.h"
 #include "FileDescriptorWriter.h"
@@ -87,18 +87,13 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
     if (const auto unusable = unusableScript(*script))
         return refuseScript(errors, events, *unusable);
 
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(bundle, ignored)) {
-        errors << "apphost: the bundle folder " << bundle << " does not exist\n";
-        return couldNotStart;
-    }
-
     Trace trace(&traceOut);
     Device device(bundle, trace);
     OperatingSystem system(device);
     try {
         // As at installation: a bundle the runtime cannot read is not started.
-        RuntimeConfiguration::load(bundle);
+        checkBundleFolder(bundle);
+        device.runtimeConfiguration();
         system.launch(delegateClassName);
     } catch (const LaunchFailure& failure) {
         errors << "apphost: " << failure.what() << '\n';

@@ -1,12 +1,15 @@
 #include "AppServicesSettings.h"
 
+#include "BinaryPropertyListShape.h"
 #include "Bridge/BundleFile.h"
 #include "LaunchFailure.h"
+#include "Printable.h"
+#include "XmlPropertyListShape.h"
 #include "platform/NSURL.h"
 
 #include <plist/plist.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 namespace sim {
@@ -29,12 +32,15 @@ std::string requiredString(plist_t root, const char* key)
         fail(std::string("missing the key \"") + key + "\"");
     if (plist_get_node_type(node) != PLIST_STRING)
         fail(std::string("\"") + key + "\" must be a string");
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    std::string text = value ? value : "";
-    std::free(value);
+    // Not plist_get_string_val: it asserts that the text holds no NUL, and an
+    // XML list can put one there.
+    std::uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    const std::string text = value ? std::string(value, length) : std::string {};
     if (text.empty())
         fail(std::string("\"") + key + "\" is empty");
+    if (text.find('\0') != std::string::npos)
+        fail(std::string("\"") + key + "\" must not hold a NUL byte, found " + quote(text));
     return text;
 }
 
@@ -42,9 +48,24 @@ std::string requiredString(plist_t root, const char* key)
 
 AppServicesSettings AppServicesSettings::load(const std::filesystem::path& bundle)
 {
-    const std::string bytes = readBundleFile(bundle, fileName);
+    return parse(readBundleFile(bundle, fileName));
+}
+
+AppServicesSettings AppServicesSettings::parse(const std::string& bytes)
+{
+    // The library's own choice of reader, made here so that the shape is
+    // measured by the rules the reader will follow.
+    if (bytes.size() < 8)
+        fail("not a property list (XML or binary)");
+    const bool binary = bytes.starts_with("bplist00");
+    if (const auto fault = binary ? binaryPropertyListFault(bytes) : xmlPropertyListFault(bytes))
+        fail(*fault);
     plist_t parsed = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &parsed);
+    const auto length = static_cast<uint32_t>(bytes.size());
+    if (binary)
+        plist_from_bin(bytes.data(), length, &parsed);
+    else
+        plist_from_xml(bytes.data(), length, &parsed);
     const std::unique_ptr<void, PlistFree> root(parsed);
     if (!root)
         fail("not a property list (XML or binary)");
@@ -55,7 +76,7 @@ AppServicesSettings AppServicesSettings::load(const std::filesystem::path& bundl
     settings.appID = requiredString(root.get(), "AppID");
     settings.signInRedirectURI = requiredString(root.get(), "SignInRedirectURI");
     if (!NSURL::URLWithString(settings.signInRedirectURI))
-        fail("\"SignInRedirectURI\" must be an absolute URI, found \"" + settings.signInRedirectURI + "\"");
+        fail("\"SignInRedirectURI\" must be an absolute URI, found " + quote(settings.signInRedirectURI));
     return settings;
 }
 
