@@ -73,6 +73,7 @@ private:
     std::shared_ptr<SignInClient> signIn_;
     std::vector<std::weak_ptr<UIWindow>> windowsToShow_;
     std::vector<std::weak_ptr<WebHostViewController>> webHosts_;
+    std::size_t sweepWebHostsAt_ = 0;
     std::unique_ptr<RuntimePlugins> runtimePlugins_;
 };
 
