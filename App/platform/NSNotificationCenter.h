@@ -36,7 +36,9 @@ public:
 
     static std::shared_ptr<NSNotificationCenter> defaultCenter();
 
-    void postNotificationName_object(const NSNotificationName& name, const std::shared_ptr<NSObject>& object);
+    // The object is taken by value: a caller's pointer to a subclass becomes the
+    // notification's own reference in one step, not through a second copy.
+    void postNotificationName_object(const NSNotificationName& name, std::shared_ptr<NSObject> object);
     // Answers a token; the observer stays until removeObserver is given that token.
     std::size_t addObserverForName_usingBlock(const NSNotificationName& name, Block block);
     void removeObserver(std::size_t token);

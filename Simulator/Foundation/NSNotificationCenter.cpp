@@ -11,12 +11,11 @@ std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter()
     return device ? device->notificationCenter() : nullptr;
 }
 
-void NSNotificationCenter::postNotificationName_object(
-    const NSNotificationName& name, const std::shared_ptr<NSObject>& object)
+void NSNotificationCenter::postNotificationName_object(const NSNotificationName& name, std::shared_ptr<NSObject> object)
 {
     if (auto* device = sim::Device::current(); device && device->trace().active())
         device->trace().emit("notification.posted", {{"name", name}, {"object", sim::describeObject(object)}});
-    const NSNotification notification(name, object);
+    const NSNotification notification(name, std::move(object));
     // Observers added or removed during the post do not change who hears this one.
     const auto observers = observers_;
     for (const auto& observer : *observers) {
