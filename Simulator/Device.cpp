@@ -45,7 +45,7 @@ std::shared_ptr<UIApplication> Device::application()
     return application_;
 }
 
-std::shared_ptr<NSNotificationCenter> Device::notificationCenter()
+const std::shared_ptr<NSNotificationCenter>& Device::notificationCenter()
 {
     if (!notificationCenter_)
         notificationCenter_ = alloc<NSNotificationCenter>();
