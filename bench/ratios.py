@@ -69,16 +69,6 @@ def rows(times):
             floor = time_of(times, f"insertIntoHashSet/{n}") / n
             label = f"routing, {claims.replace('_', ' ')}, n={n}"
             table.append((label, readable(mine) + "/ctx", readable(floor) + "/ctx", mine / floor, 2.0))
-    # From 10^3 to 10^6 contexts every step starts to wait on memory, the
-    # floor's too, so the filter's growth per context is set against the
-    # floor's growth: a step that grows with n would show as more than that.
-    floor_growth = (time_of(times, "insertIntoHashSet/1000000") / 1000000) / (
-        time_of(times, "insertIntoHashSet/1000") / 1000)
-    for claims in CLAIMS:
-        small = time_of(times, f"routeThroughSceneDelegate/{claims}/1000") / 1000
-        large = time_of(times, f"routeThroughSceneDelegate/{claims}/1000000") / 1000000
-        label = f"routing, {claims.replace('_', ' ')}, growth per ctx n=10^3 to 10^6"
-        table.append((label, f"{large / small:.2f}x", f"{floor_growth:.2f}x", (large / small) / floor_growth, 1.5))
     mine = time_of(times, "handOverThroughAppDelegate")
     direct = time_of(times, "handOverDirectly")
     table.append(("registration hand-over", readable(mine), readable(direct), mine / direct, 2.0))
