@@ -52,7 +52,7 @@ std::shared_ptr<UIApplication> Device::application()
     return application_;
 }
 
-std::shared_ptr<NSNotificationCenter> Device::notificationCenter()
+const std::shared_ptr<NSNotificationCenter>& Device::notificationCenter()
 {
     if (!notificationCenter_)
         notificationCenter_ = alloc<NSNotificationCenter>();
@@ -93,7 +93,13 @@ void Device::turnRunLoop()
 
 void Device::webHostAppeared(const std::shared_ptr<WebHostViewController>& host)
 {
-    std::erase_if(webHosts_, [](const auto& weakHost) { return weakHost.expired(); });
+    // Hosts that have gone are swept out only once the list has doubled since
+    // the last sweep: each appearance then pays a fixed share of one sweep, and
+    // the list holds at most twice the hosts that were alive at the last one.
+    if (webHosts_.size() >= sweepWebHostsAt_) {
+        std::erase_if(webHosts_, [](const auto& weakHost) { return weakHost.expired(); });
+        sweepWebHostsAt_ = std::max<std::size_t>(16, 2 * webHosts_.size());
+    }
     webHosts_.push_back(host);
 }
 

@@ -45,13 +45,13 @@ public:
     Trace& trace() { return trace_; }
 
     std::shared_ptr<UIApplication> application();
-    std::shared_ptr<NSNotificationCenter> notificationCenter();
+    const std::shared_ptr<NSNotificationCenter>& notificationCenter();
     std::shared_ptr<SceneEventForwarder> forwarder();
 
     // App services: the clients exist only once they are configured.
     void installAppServices(std::shared_ptr<PushMessagingClient> push, std::shared_ptr<SignInClient> signIn);
     bool appServicesConfigured() const { return appServicesConfigured_; }
-    std::shared_ptr<PushMessagingClient> pushMessaging() const { return push_; }
+    const std::shared_ptr<PushMessagingClient>& pushMessaging() const { return push_; }
     std::shared_ptr<SignInClient> signIn() const { return signIn_; }
 
     // Windows made key wait here for the run loop's next turn, when their root
@@ -81,6 +81,7 @@ private:
     std::shared_ptr<SignInClient> signIn_;
     std::vector<std::weak_ptr<UIWindow>> windowsToShow_;
     std::vector<std::weak_ptr<WebHostViewController>> webHosts_;
+    std::size_t sweepWebHostsAt_ = 0;
     std::unique_ptr<RuntimePlugins> runtimePlugins_;
 };
 

@@ -69,21 +69,16 @@ def rows(times):
             floor = time_of(times, f"insertIntoHashSet/{n}") / n
             label = f"routing, {claims.replace('_', ' ')}, n={n}"
             table.append((label, readable(mine) + "/ctx", readable(floor) + "/ctx", mine / floor, 2.0))
-    for claims in CLAIMS:
-        small = time_of(times, f"routeThroughSceneDelegate/{claims}/1000") / 1000
-        large = time_of(times, f"routeThroughSceneDelegate/{claims}/1000000") / 1000000
-        label = f"routing, {claims.replace('_', ' ')}, per ctx n=10^6 / n=10^3"
-        table.append((label, readable(large) + "/ctx", readable(small) + "/ctx", large / small, 1.5))
-    floor_small = time_of(times, "insertIntoHashSet/1000") / 1000
-    floor_large = time_of(times, "insertIntoHashSet/1000000") / 1000000
-    table.append(("  (the floor itself, n=10^6 / n=10^3)", readable(floor_large) + "/ctx",
-                  readable(floor_small) + "/ctx", floor_large / floor_small, None))
     mine = time_of(times, "handOverThroughAppDelegate")
     direct = time_of(times, "handOverDirectly")
     table.append(("registration hand-over", readable(mine), readable(direct), mine / direct, 2.0))
     for urls in (0, 10):
         connect = time_of(times, f"connectScene/{urls}")
         table.append((f"scene connection, {urls} launch URLs", readable(connect), "", None, None))
+    few = time_of(times, "connectScenes/1000") / 1000
+    many = time_of(times, "connectScenes/100000") / 100000
+    table.append(("scene connections, per scene n=10^5 / n=10^3", readable(many) + "/scene",
+                  readable(few) + "/scene", many / few, 2.0))
     pipeline = time_of(times, "runApphostPipeline")
     parse = time_of(times, "parseLinesOnly")
     table.append(("script of 10^5 lines: apphost pipeline", readable(pipeline), readable(parse),

@@ -115,6 +115,8 @@ TEST_F(SceneConnection, AWindowSceneWithoutLaunchURLsShowsTheWebHostInAKeyWindow
         ASSERT_TRUE(host);
         EXPECT_EQ(host->window(), window);
         EXPECT_THAT(p.names(), ElementsAre("window.keyAndVisible", "forwarder.sceneConnected"));
+        // The root is in place before the window is shown, not set after.
+        EXPECT_EQ(p.recordsNamed("window.keyAndVisible")[0]["rootViewController"], "WebHostViewController");
 
         ASSERT_EQ(forwarded.all().size(), 1u);
         const auto& call = forwarded.all()[0];
@@ -201,6 +203,21 @@ TEST_F(SceneConnection, AWebPageActivityAtLaunchGoesToTheForwarderUncheckedAndOn
 
     p.device.turnRunLoop();
     EXPECT_THAT(stringsOf(p.recordsNamed("webApp.urlOpen"), "url"), ElementsAre("https://example.com/page"));
+}
+
+TEST_F(SceneConnection, TheForwarderGetsTheSessionItWasGivenNotTheScenesOwn)
+{
+    const auto scene = test::makeScene("s1");
+    const auto given = std::make_shared<UISceneSession>("s1", UIWindowSceneSessionRoleApplication);
+    ASSERT_NE(given, scene->session());
+    const auto options = test::makeLaunchOptions(test::makeContextSet({"https://example.com/a"}));
+
+    delegate->scene_willConnectToSession_options(scene, given, options);
+
+    ASSERT_EQ(forwarded.all().size(), 1u);
+    EXPECT_EQ(forwarded.all()[0].scene, scene);
+    EXPECT_EQ(forwarded.all()[0].session, given);
+    EXPECT_EQ(forwarded.all()[0].options, options);
 }
 
 TEST_F(SceneConnection, ASecondConnectionKeepsTheNewWindowAndReleasesTheFirst)

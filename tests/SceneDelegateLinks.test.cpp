@@ -259,6 +259,21 @@ TEST_F(RunningScene, EveryContinuedActivityGoesToTheForwarderOnceWithoutTheSignI
     }
 }
 
+TEST_F(RunningScene, EventsForAnotherSceneGoOnWithThatSceneNotTheOneItsWindowShows)
+{
+    const auto another = test::makeScene("s2");
+    ASSERT_EQ(delegate->window()->windowScene(), scene);
+
+    delegate->scene_openURLContexts(another, test::makeContextSet({pageA}));
+    delegate->scene_continueUserActivity(another, test::makeActivity(NSUserActivityTypeBrowsingWeb, pageB));
+
+    ASSERT_EQ(forwarded.all().size(), 2u);
+    EXPECT_EQ(forwarded.all()[0].operation, Operation::urlContextsOpened);
+    EXPECT_EQ(forwarded.all()[1].operation, Operation::userActivityContinued);
+    for (const auto& call : forwarded.all())
+        EXPECT_EQ(call.scene, another);
+}
+
 TEST(SceneDelegateWithoutAppServices, ForwardsEveryOpenedURLUnchecked)
 {
     test::SimulatedPlatform p;

@@ -34,9 +34,12 @@ class NSNotificationCenter : public NSObject {
 public:
     using Block = std::function<void(const NSNotification&)>;
 
-    static std::shared_ptr<NSNotificationCenter> defaultCenter();
+    // Lent, not handed over, as the shared push-messaging client is.
+    static const std::shared_ptr<NSNotificationCenter>& defaultCenter();
 
-    void postNotificationName_object(const NSNotificationName& name, const std::shared_ptr<NSObject>& object);
+    // The object is taken by value: a caller's pointer to a subclass becomes the
+    // notification's own reference in one step, not through a second copy.
+    void postNotificationName_object(const NSNotificationName& name, std::shared_ptr<NSObject> object);
     // Answers a token; the observer stays until removeObserver is given that token.
     std::size_t addObserverForName_usingBlock(const NSNotificationName& name, Block block);
     void removeObserver(std::size_t token);
@@ -44,11 +47,23 @@ public:
 private:
     struct Observer {
         std::size_t token;
-        NSNotificationName name;
         Block block;
     };
-    // Replaced, never changed in place, so a post holds on to the list it
+    // The observers of one name, in the order they were added: a post looks
+    // for its name once, not once per observer.
+    struct Observers {
+        NSNotificationName name;
+        std::vector<Observer> inOrder;
+    };
+    using ObserverList = std::vector<Observers>;
+
+    void replaceObservers(std::shared_ptr<const ObserverList> observers);
+
+    // Replaced, never changed in place: a list replaced while a post runs is
+    // kept until the last running post is over, so a post walks the list it
     // started with while observers come and go.
-    std::shared_ptr<const std::vector<Observer>> observers_ = std::make_shared<std::vector<Observer>>();
+    std::shared_ptr<const ObserverList> observers_ = std::make_shared<ObserverList>();
+    std::size_t postsRunning_ = 0;
+    std::vector<std::shared_ptr<const ObserverList>> replacedWhilePosting_;
     std::size_t nextToken_ = 1;
 };

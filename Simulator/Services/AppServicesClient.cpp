@@ -1,6 +1,7 @@
 #include "platform/AppServicesClient.h"
 
 #include "AppServicesSettings.h"
+#include "Crash.h"
 #include "Device.h"
 #include "platform/PushMessagingClient.h"
 #include "platform/SignInClient.h"
@@ -8,8 +9,12 @@
 void AppServicesClient::configure()
 {
     auto* device = sim::Device::current();
-    if (!device || device->appServicesConfigured())
+    if (!device)
         return;
+    // The real client raises on a second configure, as a programming error.
+    if (device->appServicesConfigured())
+        sim::crash(
+            "AppServicesClient::configure() was called a second time; app services are configured once, at launch");
     // A missing or malformed property list stops the launch here (LaunchFailure).
     const auto settings = sim::AppServicesSettings::load(device->bundle());
     device->installAppServices(

@@ -3,10 +3,11 @@
 #include "Describe.h"
 #include "Device.h"
 
-std::shared_ptr<PushMessagingClient> PushMessagingClient::messaging()
+const std::shared_ptr<PushMessagingClient>& PushMessagingClient::messaging()
 {
+    static const std::shared_ptr<PushMessagingClient> none;
     const auto* device = sim::Device::current();
-    return device ? device->pushMessaging() : nullptr;
+    return device ? device->pushMessaging() : none;
 }
 
 void PushMessagingClient::setAPNSToken(std::shared_ptr<NSData> token)
