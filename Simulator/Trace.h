@@ -39,6 +39,13 @@ public:
     };
     void emit(std::string_view name, std::initializer_list<Field> fields);
 
+    // Writes out what the output stream holds back, as before the process goes down.
+    void flush()
+    {
+        if (out_)
+            out_->flush();
+    }
+
     void keepRecords(bool keep) { keep_ = keep; }
     const std::vector<Record>& records() const { return records_; }
     void clear() { records_.clear(); }

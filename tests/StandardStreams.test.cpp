@@ -139,8 +139,9 @@ TEST(ScriptThatFailsWhileRead, KeepsTheTraceOfTheLinesBeforeTheFailure)
     ASSERT_TRUE(ending.onItsOwn);
     EXPECT_EQ(ending.status, 1);
     EXPECT_EQ(ending.err, "-:2: cannot read the script: Connection reset by peer\n");
-    EXPECT_TRUE(records.ends_with("{\"trace\":\"webHost.appeared\",\"scene\":\"main\",\"start\":\"public/index.html\"}\n"
-                                  "{\"trace\":\"app.terminated\"}\n"))
+    EXPECT_TRUE(
+        records.ends_with("{\"trace\":\"webHost.appeared\",\"scene\":\"main\",\"start\":\"public/index.html\"}\n"
+                          "{\"trace\":\"app.terminated\"}\n"))
         << records;
 }
 
@@ -157,7 +158,8 @@ TEST(TraceThatCannotBeWritten, IsReportedOnceAndFailsTheRun)
         std::string message;
     } cases[] = {
         {"a full disk", full, "apphost: cannot write the trace: No space left on device\n"},
-        {"standard output closed", test::ChildStreams::closed, "apphost: cannot write the trace: Bad file descriptor\n"},
+        {"standard output closed", test::ChildStreams::closed,
+            "apphost: cannot write the trace: Bad file descriptor\n"},
     };
     for (const auto& unwritable : cases) {
         SCOPED_TRACE(unwritable.what);
@@ -166,7 +168,8 @@ TEST(TraceThatCannotBeWritten, IsReportedOnceAndFailsTheRun)
             // From a pipe, the trace goes out before apphost waits for the first line, and
             // fails; apphost ends without waiting, so the open pipe shows that it stopped reading.
             test::Pipe script;
-            test::ApphostProcess apphost(fromFile ? std::vector<std::string> {"--events", tour} : std::vector<std::string> {},
+            test::ApphostProcess apphost(
+                fromFile ? std::vector<std::string> {"--events", tour} : std::vector<std::string> {},
                 {fromFile ? test::ChildStreams::closed : script.readEnd(), unwritable.output});
             const auto ending = apphost.wait();
             ASSERT_TRUE(ending.onItsOwn) << "apphost went on waiting for the script";
@@ -211,8 +214,8 @@ TEST(Driver, GetsEveryRecordOfAnEventBeforeItSendsTheNext)
         SCOPED_TRACE(throughFifo ? "a FIFO named with --events" : "a pipe on standard input");
         test::Pipe script;
         test::Pipe trace;
-        test::ApphostProcess apphost(throughFifo ? std::vector<std::string> {"--events", fifo.string()}
-                                                 : std::vector<std::string> {},
+        test::ApphostProcess apphost(
+            throughFifo ? std::vector<std::string> {"--events", fifo.string()} : std::vector<std::string> {},
             {throughFifo ? test::ChildStreams::closed : script.readEnd(), trace.writeEnd()});
         trace.closeWriteEnd();
         script.closeReadEnd();

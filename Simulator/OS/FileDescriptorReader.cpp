@@ -23,7 +23,7 @@ FileDescriptorReader::~FileDescriptorReader()
 
 std::optional<std::error_code> FileDescriptorReader::unusable() const
 {
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd_, &status) != 0)
         return std::error_code(errno, std::generic_category());
     if (S_ISDIR(status.st_mode))
