@@ -111,6 +111,9 @@ int applicationMain(int argc, char* argv[], const std::optional<std::string>&, c
     std::istream standardInput(&input);
     std::ostream standardOutput(&output);
     const int status = runApplication(argc, argv, delegateClassName, standardInput, standardOutput, std::cerr);
+    // A run that could not start may still have written something; a run that
+    // went on has written everything, and said so if it could not.
+    standardOutput.flush();
     if (mainReturns)
         return status;
     // As on the device, a terminated application's process ends here.
