@@ -39,12 +39,12 @@ public:
     };
     void emit(std::string_view name, std::initializer_list<Field> fields);
 
-    // Writes out what the output stream holds back, as before the process goes down.
-    void flush()
-    {
-        if (out_)
-            out_->flush();
-    }
+    // Writes out what the output stream holds back; false once any write of
+    // the trace has failed, whose records are then lost.
+    bool flush() { return !out_ || static_cast<bool>(out_->flush()); }
+    // Whether a record could not be written.
+    bool failed() const { return out_ && !*out_; }
+    const std::ostream* output() const { return out_; }
 
     void keepRecords(bool keep) { keep_ = keep; }
     const std::vector<Record>& records() const { return records_; }

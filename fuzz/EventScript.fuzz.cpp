@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::OperatingSystem system(device);
     system.launch(NSStringFromClass(AppDelegate::class_()));
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
-    sim::ScriptRunner(system, "fuzz", discarded).run(script, discarded);
+    sim::ScriptRunner(system, trace, "fuzz", discarded).run(script);
     return 0;
 }

@@ -63,6 +63,7 @@ TEST(ScriptThatCannotBeOpened, IsRefusedBeforeAnythingLaunches)
 {
     test::ScratchFolder scratch;
     const int folder = ::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int writeOnly = ::open((scratch.path() / "script.jsonl").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -73,6 +74,8 @@ TEST(ScriptThatCannotBeOpened, IsRefusedBeforeAnythingLaunches)
             "apphost: cannot read the event script from standard input: Bad file descriptor\n"},
         {"standard input a folder", {}, folder,
             "apphost: cannot read the event script from standard input: it is a folder\n"},
+        {"standard input open only for writing", {}, writeOnly,
+            "apphost: cannot read the event script from standard input: Bad file descriptor\n"},
         {"a script named with --events that is a folder", {"--events", scratch.path().string()},
             test::ChildStreams::closed,
             "apphost: cannot read the event script " + scratch.path().string() + ": it is a folder\n"},
@@ -88,6 +91,7 @@ TEST(ScriptThatCannotBeOpened, IsRefusedBeforeAnythingLaunches)
         EXPECT_EQ(trace.text(), "") << "the application launched";
     }
     ::close(folder);
+    ::close(writeOnly);
 }
 
 TEST(ScriptThatFailsWhileRead, EndsTheRunAsItsEndWouldAndSaysWhere)

@@ -1,5 +1,6 @@
 #include "BundleFile.h"
 
+#include "FileDescriptor.h"
 #include "LaunchFailure.h"
 #include "Printable.h"
 
@@ -30,35 +31,6 @@ std::string kindOf(mode_t mode)
         return "a regular file";
     return "an unknown kind of file";
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1)
-        : fd_(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1))
-    {
-    }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // What stands between a path and its bytes.
 struct Obstacle {
@@ -101,7 +73,11 @@ Opened openRegularFile(const std::filesystem::path& path)
         opened.obstacle = Obstacle {Obstacle::unreadable, std::strerror(errno)};
         return opened;
     }
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(file.get(), &status) != 0) {
+        opened.obstacle = Obstacle {Obstacle::unreadable, std::strerror(errno)};
+        return opened;
+    }
+    if (!S_ISREG(status.st_mode)) {
         opened.obstacle = Obstacle {Obstacle::notRegular, kindOf(status.st_mode) + ", not a regular file"};
         return opened;
     }
@@ -179,9 +155,7 @@ std::string readBundleFile(const std::filesystem::path& bundle, const std::strin
     std::string bytes;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(opened.file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = FileDescriptor::readSome(opened.file.get(), buffer, sizeof buffer);
         if (got < 0)
             fail(name, std::string("cannot read: ") + std::strerror(errno));
         if (got == 0)

@@ -2,6 +2,7 @@
 
 #include "Bridge/BundleFile.h"
 #include "Device.h"
+#include "FileDescriptor.h"
 #include "FileDescriptorReader.h"
 #include "FileDescriptorWriter.h"
 #include "LaunchFailure.h"
@@ -17,7 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <unistd.h>
 
 #ifndef APPHOST_SAMPLE_BUNDLE
@@ -74,14 +75,14 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
     }
 
     std::istream* script = &standardInput;
-    std::unique_ptr<FileDescriptorReader> file;
+    FileDescriptor file;
+    std::optional<FileDescriptorReader> fileReader;
     std::istream fileStream(nullptr);
     if (events != "-") {
-        const int fd = ::open(events.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        file = FileDescriptor(::open(events.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0)
             return refuseScript(errors, events, std::error_code(errno, std::generic_category()));
-        file = std::make_unique<FileDescriptorReader>(fd, FileDescriptorReader::Ownership::owned);
-        fileStream.rdbuf(file.get());
+        fileStream.rdbuf(&fileReader.emplace(file.get()));
         script = &fileStream;
     }
     if (const auto unusable = unusableScript(*script))
@@ -99,14 +100,14 @@ int runApplication(int argc, char* argv[], const std::string& delegateClassName,
         errors << "apphost: " << failure.what() << '\n';
         return couldNotStart;
     }
-    return ScriptRunner(system, events, errors).run(*script, traceOut);
+    return ScriptRunner(system, trace, events, errors).run(*script);
 }
 
 int applicationMain(int argc, char* argv[], const std::optional<std::string>&, const std::string& delegateClassName)
 {
     // The standard streams as descriptors, so that a read or a write that
     // fails is told apart from the end of the script and from success.
-    FileDescriptorReader input(STDIN_FILENO, FileDescriptorReader::Ownership::borrowed);
+    FileDescriptorReader input(STDIN_FILENO);
     FileDescriptorWriter output(STDOUT_FILENO);
     std::istream standardInput(&input);
     std::ostream standardOutput(&output);

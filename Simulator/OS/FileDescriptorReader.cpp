@@ -1,28 +1,28 @@
 #include "FileDescriptorReader.h"
 
+#include "FileDescriptor.h"
+
 #include <cerrno>
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace sim {
 
-FileDescriptorReader::FileDescriptorReader(int fd, Ownership ownership, std::size_t capacity)
+FileDescriptorReader::FileDescriptorReader(int fd, std::size_t capacity)
     : fd_(fd)
-    , ownership_(ownership)
     , buffer_(capacity)
 {
     setg(buffer_.data(), buffer_.data(), buffer_.data());
 }
 
-FileDescriptorReader::~FileDescriptorReader()
-{
-    if (ownership_ == Ownership::owned && fd_ >= 0)
-        ::close(fd_);
-}
-
 std::optional<std::error_code> FileDescriptorReader::unusable() const
 {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0)
+        return std::error_code(errno, std::generic_category());
+    // What a read would answer, said before the launch instead of after it.
+    if ((flags & O_ACCMODE) == O_WRONLY)
+        return std::make_error_code(std::errc::bad_file_descriptor);
     struct stat status { };
     if (::fstat(fd_, &status) != 0)
         return std::error_code(errno, std::generic_category());
@@ -35,24 +35,13 @@ FileDescriptorReader::int_type FileDescriptorReader::underflow()
 {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-        if (got > 0) {
-            setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
-            return traits_type::to_int_type(*gptr());
-        }
-        if (got == 0)
-            return traits_type::eof();
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Someone made the descriptor non-blocking; the script is still to come.
-            pollfd wanted {fd_, POLLIN, 0};
-            if (::poll(&wanted, 1, -1) >= 0 || errno == EINTR)
-                continue;
-        }
-        throw std::system_error(errno, std::generic_category(), "read");
-    }
+    const ssize_t got = FileDescriptor::readSome(fd_, buffer_.data(), buffer_.size());
+    if (got < 0)
+        throw Failure(errno, std::generic_category(), "read");
+    if (got == 0)
+        return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(*gptr());
 }
 
 } // namespace sim

@@ -3,8 +3,9 @@
 // each refill is one read of whatever the descriptor has, so a script coming
 // through a pipe, a FIFO or a terminal is never waited for beyond the bytes
 // that have arrived, while a file is still read in large blocks. A read that
-// fails is not taken for the end of the script: it throws std::system_error
-// with what the system said, to whoever asked for the bytes.
+// fails is not taken for the end of the script: it throws Failure, with what
+// the system said, to whoever asked for the bytes. The descriptor stays its
+// owner's.
 
 #include <optional>
 #include <streambuf>
@@ -15,14 +16,14 @@ namespace sim {
 
 class FileDescriptorReader : public std::streambuf {
 public:
-    enum class Ownership { borrowed, owned };
+    struct Failure : std::system_error {
+        using std::system_error::system_error;
+    };
 
-    FileDescriptorReader(int fd, Ownership ownership, std::size_t capacity = 64 * 1024);
-    ~FileDescriptorReader() override;
-    FileDescriptorReader(const FileDescriptorReader&) = delete;
-    FileDescriptorReader& operator=(const FileDescriptorReader&) = delete;
+    explicit FileDescriptorReader(int fd, std::size_t capacity = 64 * 1024);
 
-    // Why the descriptor cannot be a script at all (closed, a folder), before anything is read.
+    // Why the descriptor cannot be a script at all (closed, open only for
+    // writing, a folder), before anything is read.
     std::optional<std::error_code> unusable() const;
 
 protected:
@@ -30,7 +31,6 @@ protected:
 
 private:
     int fd_;
-    Ownership ownership_;
     std::vector<char> buffer_;
 };
 

@@ -1,8 +1,8 @@
 #include "FileDescriptorWriter.h"
 
+#include "FileDescriptor.h"
+
 #include <cerrno>
-#include <poll.h>
-#include <unistd.h>
 
 namespace sim {
 
@@ -24,25 +24,15 @@ bool FileDescriptorWriter::drain()
 {
     if (error_)
         return false;
-    const char* next = pbase();
-    while (next < pptr()) {
-        const ssize_t written = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
-        if (written > 0) {
-            next += written;
-            continue;
+    for (const char* next = pbase(); next < pptr();) {
+        const ssize_t written = FileDescriptor::writeSome(fd_, next, static_cast<std::size_t>(pptr() - next));
+        if (written <= 0) {
+            error_ = std::error_code(written < 0 ? errno : EIO, std::generic_category());
+            // Nothing more goes out, and nothing more is taken in.
+            setp(buffer_.data(), buffer_.data());
+            return false;
         }
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A non-blocking descriptor that is full for now: wait until it takes more.
-            pollfd wanted {fd_, POLLOUT, 0};
-            if (::poll(&wanted, 1, -1) >= 0 || errno == EINTR)
-                continue;
-        }
-        error_ = std::error_code(written < 0 ? errno : EIO, std::generic_category());
-        // Nothing more goes out, and nothing more is taken in.
-        setp(buffer_.data(), buffer_.data());
-        return false;
+        next += written;
     }
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return true;

@@ -18,9 +18,6 @@ public:
     FileDescriptorWriter(const FileDescriptorWriter&) = delete;
     FileDescriptorWriter& operator=(const FileDescriptorWriter&) = delete;
 
-    // The first failed write's error; empty while every write has gone out.
-    std::error_code error() const { return error_; }
-
     // Why a stream stopped taking what is written to it, as far as it can tell.
     static std::string whyFailed(const std::ostream& stream);
 
@@ -34,6 +31,7 @@ private:
 
     int fd_;
     std::vector<char> buffer_;
+    // The first failed write's error; empty while every write has gone out.
     std::error_code error_;
 };
 

@@ -1,14 +1,15 @@
 #include "ScriptRunner.h"
 
 #include "EventParser.h"
+#include "FileDescriptorReader.h"
 #include "FileDescriptorWriter.h"
 #include "LineReader.h"
 #include "OperatingSystem.h"
 #include "Printable.h"
+#include "Trace.h"
 
 #include <algorithm>
 #include <ostream>
-#include <system_error>
 
 namespace sim {
 
@@ -21,25 +22,25 @@ bool isBlank(const std::string& text)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(OperatingSystem& system, const std::string& scriptName, std::ostream& errors)
+ScriptRunner::ScriptRunner(OperatingSystem& system, Trace& trace, const std::string& scriptName, std::ostream& errors)
     : system_(system)
+    , trace_(trace)
     , scriptName_(printable(scriptName))
     , errors_(errors)
 {
 }
 
-ExitStatus ScriptRunner::run(std::istream& script, std::ostream& traceOut)
+ExitStatus ScriptRunner::run(std::istream& script)
 {
     ExitStatus status = everyLineDelivered;
-    const auto traceWritten = [&traceOut] { return static_cast<bool>(traceOut.flush()); };
-    LineReader reader(script, LineReader::maxLineLength, traceWritten);
+    LineReader reader(script, LineReader::maxLineLength, [this] { return trace_.flush(); });
     std::size_t lineNumber = 0;
     const auto refuse = [&](const std::string& message) {
         errors_ << scriptName_ << ':' << lineNumber << ": " << message << '\n';
         status = someLineNotDelivered;
     };
     try {
-        while (traceOut) {
+        while (!trace_.failed()) {
             const auto line = reader.next();
             if (!line)
                 break;
@@ -65,14 +66,14 @@ ExitStatus ScriptRunner::run(std::istream& script, std::ostream& traceOut)
             }
             system_.turnRunLoop();
         }
-    } catch (const std::system_error& failure) {
+    } catch (const FileDescriptorReader::Failure& failure) {
         // What was read so far has run; the rest of the script is lost.
         ++lineNumber;
         refuse("cannot read the script: " + failure.code().message());
     }
     system_.terminate();
-    if (!traceOut.flush()) {
-        errors_ << "apphost: cannot write the trace: " << FileDescriptorWriter::whyFailed(traceOut) << '\n';
+    if (!trace_.flush()) {
+        errors_ << "apphost: cannot write the trace: " << FileDescriptorWriter::whyFailed(*trace_.output()) << '\n';
         return traceNotWritten;
     }
     return status;

@@ -18,17 +18,19 @@
 namespace sim {
 
 class OperatingSystem;
+class Trace;
 
 class ScriptRunner {
 public:
-    // The name is how messages call the script: its file name, or - for standard input.
-    ScriptRunner(OperatingSystem& system, const std::string& scriptName, std::ostream& errors);
+    // The trace is the system's. The name is how messages call the script:
+    // its file name, or - for standard input.
+    ScriptRunner(OperatingSystem& system, Trace& trace, const std::string& scriptName, std::ostream& errors);
 
-    // traceOut is where the system's trace goes.
-    ExitStatus run(std::istream& script, std::ostream& traceOut);
+    ExitStatus run(std::istream& script);
 
 private:
     OperatingSystem& system_;
+    Trace& trace_;
     std::string scriptName_;
     std::ostream& errors_;
 };
