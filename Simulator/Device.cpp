@@ -96,10 +96,8 @@ void Device::webHostAppeared(const std::shared_ptr<WebHostViewController>& host)
     // Hosts that have gone are swept out only once the list has doubled since
     // the last sweep: each appearance then pays a fixed share of one sweep, and
     // the list holds at most twice the hosts that were alive at the last one.
-    if (webHosts_.size() >= sweepWebHostsAt_) {
-        std::erase_if(webHosts_, [](const auto& weakHost) { return weakHost.expired(); });
-        sweepWebHostsAt_ = std::max<std::size_t>(16, 2 * webHosts_.size());
-    }
+    if (webHosts_.size() >= sweepWebHostsAt_)
+        sweepWebHosts();
     webHosts_.push_back(host);
 }
 
@@ -108,10 +106,23 @@ void Device::forEachWebHost(const std::function<void(WebHostViewController&)>& v
     // Web hosts appear only on a turn of the run loop, never during a visit,
     // so the list can be walked in place; one that has gone is skipped.
     const std::size_t count = webHosts_.size();
+    std::size_t gone = 0;
     for (std::size_t i = 0; i < count && i < webHosts_.size(); ++i) {
         if (const auto host = webHosts_[i].lock())
             visit(*host);
+        else
+            ++gone;
     }
+    // A list mostly of hosts that have gone is swept on the way out, so that
+    // walks and memory follow the hosts alive, not the most there ever were.
+    if (gone > webHosts_.size() / 2)
+        sweepWebHosts();
+}
+
+void Device::sweepWebHosts()
+{
+    std::erase_if(webHosts_, [](const auto& weakHost) { return weakHost.expired(); });
+    sweepWebHostsAt_ = std::max<std::size_t>(16, 2 * webHosts_.size());
 }
 
 void Device::startRuntimePlugins()

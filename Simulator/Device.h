@@ -62,6 +62,8 @@ public:
     // The web hosts that have appeared and still exist, in the order they appeared.
     void webHostAppeared(const std::shared_ptr<WebHostViewController>& host);
     void forEachWebHost(const std::function<void(WebHostViewController&)>& visit);
+    // For tests: the entries of that list, hosts that have gone and are not swept out yet included.
+    std::size_t webHostEntries() const { return webHosts_.size(); }
     // The runtime's application-wide plugins start with the first web host.
     void startRuntimePlugins();
 
@@ -80,6 +82,8 @@ private:
     std::shared_ptr<PushMessagingClient> push_;
     std::shared_ptr<SignInClient> signIn_;
     std::vector<std::weak_ptr<UIWindow>> windowsToShow_;
+    void sweepWebHosts();
+
     std::vector<std::weak_ptr<WebHostViewController>> webHosts_;
     std::size_t sweepWebHostsAt_ = 0;
     std::unique_ptr<RuntimePlugins> runtimePlugins_;

@@ -45,4 +45,17 @@ TEST(DeviceWebHosts, OnlyTheHostsStillAliveAreVisitedInTheOrderTheyAppeared)
     EXPECT_TRUE(visitedHosts(platform.device).empty());
 }
 
+TEST(DeviceWebHosts, AListOfHostsMostlyGoneIsSweptWhenItIsWalked)
+{
+    test::SimulatedPlatform platform;
+    std::vector<std::shared_ptr<WebHostViewController>> alive;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        alive.push_back(alloc<WebHostViewController>()->init());
+        alive.back()->appear();
+    }
+    alive.resize(10);
+    ASSERT_EQ(visitedHosts(platform.device).size(), 10u);
+    EXPECT_EQ(platform.device.webHostEntries(), 10u) << "the hosts that went are still walked and still held";
+}
+
 } // namespace

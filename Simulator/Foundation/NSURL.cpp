@@ -84,18 +84,9 @@ std::shared_ptr<NSURL> NSURL::URLWithString(const std::string& text)
 
 std::optional<std::string> NSURL::queryValue(const std::string& name) const
 {
-    if (!query_)
-        return std::nullopt;
-    std::string_view query(*query_);
-    while (!query.empty()) {
-        const auto amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        const auto equals = pair.find('=');
-        if (percentDecoded(pair.substr(0, equals)) == name)
-            return equals == std::string_view::npos ? std::string {} : percentDecoded(pair.substr(equals + 1));
-        if (amp == std::string_view::npos)
-            break;
-        query.remove_prefix(amp + 1);
+    for (auto& [key, value] : queryItems()) {
+        if (key == name)
+            return std::move(value);
     }
     return std::nullopt;
 }

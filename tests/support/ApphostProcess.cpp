@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,14 +15,6 @@
 namespace test {
 
 namespace {
-
-// What is left of the bound, in milliseconds for poll.
-int millisecondsLeft(std::chrono::steady_clock::time_point deadline)
-{
-    const auto left
-        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeApphost(char* const argv[], const ChildStreams& streams, int errors)
@@ -98,7 +89,7 @@ ApphostProcess::Ending ApphostProcess::wait(std::chrono::seconds bound)
     const auto deadline = std::chrono::steady_clock::now() + bound;
     int raw = 0;
     pid_t ended = 0;
-    while ((ended = ::waitpid(pid_, &raw, WNOHANG)) == 0 && millisecondsLeft(deadline) > 0)
+    while ((ended = ::waitpid(pid_, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (ended == 0) {
         ::kill(pid_, SIGKILL);
@@ -112,72 +103,6 @@ ApphostProcess::Ending ApphostProcess::wait(std::chrono::seconds bound)
     std::ifstream in(errors_, std::ios::binary);
     ending.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return ending;
-}
-
-Pipe::Pipe()
-{
-    if (::pipe2(ends_, O_CLOEXEC) != 0)
-        ADD_FAILURE() << "cannot make a pipe";
-}
-
-Pipe::~Pipe()
-{
-    closeReadEnd();
-    closeWriteEnd();
-}
-
-void Pipe::closeReadEnd()
-{
-    if (ends_[0] >= 0)
-        ::close(ends_[0]);
-    ends_[0] = -1;
-}
-
-void Pipe::closeWriteEnd()
-{
-    if (ends_[1] >= 0)
-        ::close(ends_[1]);
-    ends_[1] = -1;
-}
-
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string readUntil(int fd, std::string_view wanted, std::chrono::seconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    std::string read;
-    while (wanted.empty() || read.find(wanted) == std::string::npos) {
-        pollfd readable {fd, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, millisecondsLeft(deadline));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char chunk[4096];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        read.append(chunk, static_cast<std::size_t>(got));
-    }
-    return read;
-}
-
-std::string readToEnd(int fd, std::chrono::seconds bound)
-{
-    return readUntil(fd, {}, bound);
 }
 
 } // namespace test

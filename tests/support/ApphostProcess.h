@@ -5,16 +5,15 @@
 // fails the test instead of stalling the suite; the bound is a guard, not a
 // measurement.
 
+#include "Pipe.h"
+
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 namespace test {
-
-constexpr std::chrono::seconds hangGuard {60};
 
 struct ChildStreams {
     // Leaves the child's descriptor closed.
@@ -49,31 +48,5 @@ private:
     pid_t pid_ = -1;
     std::filesystem::path errors_;
 };
-
-// A pipe whose ends the test closes when it is done with them, or at the end.
-class Pipe {
-public:
-    Pipe();
-    ~Pipe();
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-
-    int readEnd() const { return ends_[0]; }
-    int writeEnd() const { return ends_[1]; }
-    void closeReadEnd();
-    void closeWriteEnd();
-
-private:
-    int ends_[2] = {-1, -1};
-};
-
-// Writes all of the text; false when the descriptor would not take it.
-bool writeAll(int fd, std::string_view text);
-
-// Reads until what was read holds the wanted text, the descriptor ends or the bound passes.
-std::string readUntil(int fd, std::string_view wanted, std::chrono::seconds bound = hangGuard);
-
-// Reads to the end, within the bound.
-std::string readToEnd(int fd, std::chrono::seconds bound = hangGuard);
 
 } // namespace test
