@@ -45,16 +45,16 @@ std::shared_ptr<UISceneConfiguration> AppDelegate::application_configurationForC
 void AppDelegate::application_didRegisterForRemoteNotificationsWithDeviceToken(
     const std::shared_ptr<UIApplication>&, const std::shared_ptr<NSData>& deviceToken)
 {
-    if (const auto& messaging = PushMessagingClient::messaging())
+    if (const auto messaging = PushMessagingClient::messaging())
         messaging->setAPNSToken(deviceToken);
-    if (const auto& center = NSNotificationCenter::defaultCenter())
+    if (const auto center = NSNotificationCenter::defaultCenter())
         center->postNotificationName_object(RemoteNotificationsRegistered, deviceToken);
 }
 
 void AppDelegate::application_didFailToRegisterForRemoteNotificationsWithError(
     const std::shared_ptr<UIApplication>&, const std::shared_ptr<NSError>& error)
 {
-    if (const auto& center = NSNotificationCenter::defaultCenter())
+    if (const auto center = NSNotificationCenter::defaultCenter())
         center->postNotificationName_object(RemoteNotificationsRegistrationFailed, error);
 }
 

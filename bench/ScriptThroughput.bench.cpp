@@ -1,21 +1,29 @@
 // The apphost pipeline on a generated script of 10^5 events on one connected
 // scene (opened URLs, continued universal links, push registrations), run
-// in-process through the same entry the binary uses, with its trace written to
-// a stream that discards it. The baseline parses the same lines with
-// nlohmann::json and does nothing else.
+// in-process through the same entry the binary uses: the script read from a
+// file, and from a pipe, the trace written to /dev/null. The baseline parses
+// the same lines with nlohmann::json and does nothing else.
 
 #include "AppDelegate.h"
-#include "DiscardingStream.h"
+#include "FileDescriptor.h"
 #include "OS/ApplicationMain.h"
+#include "OS/FileDescriptorReader.h"
+#include "OS/FileDescriptorWriter.h"
 
 #include "Fastest.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,34 +62,92 @@ const std::string& script()
     return made;
 }
 
+// The script as a file that --events names, kept for the whole run of the benchmarks.
+class ScriptFile {
+public:
+    ScriptFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "apphost-bench-XXXXXX").string();
+        sim::FileDescriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+        path_ = pattern;
+        const std::string& text = script();
+        for (std::size_t done = 0; file.get() >= 0 && done < text.size();) {
+            const ssize_t written = sim::FileDescriptor::writeSome(file.get(), text.data() + done, text.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<std::size_t>(written);
+        }
+    }
+    ~ScriptFile() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One run of apphost in-process, as the binary runs: the trace goes to
+// /dev/null through the writer standard output uses, so every write is a
+// system call as in a real run.
+void runOnce(benchmark::State& state, std::vector<std::string> args, std::istream& standardInput)
+{
+    static const sim::FileDescriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    args.insert(args.begin(), {"apphost", "--bundle", SAMPLE_BUNDLE});
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    sim::FileDescriptorWriter traceBuffer(devNull.get());
+    std::ostream traceOut(&traceBuffer);
+    std::ostringstream errors;
+    const int status = sim::runApplication(static_cast<int>(args.size()), argv.data(),
+        NSStringFromClass(AppDelegate::class_()), standardInput, traceOut, errors);
+    if (status != 0 || !errors.str().empty()) {
+        state.SkipWithError(("the script did not run clean: " + errors.str().substr(0, 200)).c_str());
+    }
+}
+
 void runApphostPipeline(benchmark::State& state)
 {
-    std::string program = "apphost";
-    std::string bundleOption = "--bundle";
-    std::string bundle = SAMPLE_BUNDLE;
-    char* argv[] = {program.data(), bundleOption.data(), bundle.data(), nullptr};
-    const std::string delegateClass = NSStringFromClass(AppDelegate::class_());
-    std::size_t traceBytes = 0;
+    static const ScriptFile file;
+    std::istringstream noInput;
+    for (auto _ : state)
+        runOnce(state, {"--events", file.path().string()}, noInput);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (eventLines + 1)));
+}
 
+// The same script on standard input through a pipe, which another thread fills
+// as fast as the pipe takes it: what a driver that pipes a script in gets.
+void runApphostPipelineFromAPipe(benchmark::State& state)
+{
     for (auto _ : state) {
         state.PauseTiming();
-        std::istringstream input(script());
-        bench::DiscardingStream traceOut;
-        std::ostringstream errors;
-        state.ResumeTiming();
-
-        const int status = sim::runApplication(3, argv, delegateClass, input, traceOut, errors);
-
-        state.PauseTiming();
-        traceBytes = traceOut.bytesWritten();
-        if (status != 0 || !errors.str().empty()) {
-            state.SkipWithError(("the script did not run clean: " + errors.str().substr(0, 200)).c_str());
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            state.SkipWithError("no pipe");
             break;
         }
+        sim::FileDescriptor readEnd(ends[0]);
+        std::thread writer([writeEnd = sim::FileDescriptor(ends[1])] {
+            const std::string& text = script();
+            for (std::size_t done = 0; done < text.size();) {
+                const ssize_t written
+                    = sim::FileDescriptor::writeSome(writeEnd.get(), text.data() + done, text.size() - done);
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+        });
+        sim::FileDescriptorReader reader(readEnd.get());
+        std::istream standardInput(&reader);
+        state.ResumeTiming();
+
+        runOnce(state, {}, standardInput);
+
+        state.PauseTiming();
+        writer.join();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (eventLines + 1)));
-    state.counters["trace_bytes"] = static_cast<double>(traceBytes);
 }
 
 void parseLinesOnly(benchmark::State& state)
@@ -101,4 +167,5 @@ void parseLinesOnly(benchmark::State& state)
 } // namespace
 
 BENCHMARK(runApphostPipeline)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::fastest);
+BENCHMARK(runApphostPipelineFromAPipe)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::fastest);
 BENCHMARK(parseLinesOnly)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::fastest);

@@ -83,6 +83,9 @@ def rows(times):
     parse = time_of(times, "parseLinesOnly")
     table.append(("script of 10^5 lines: apphost pipeline", readable(pipeline), readable(parse),
                   pipeline / parse, 3.0))
+    piped = time_of(times, "runApphostPipelineFromAPipe")
+    table.append(("the same script through a pipe / from a file", readable(piped), readable(pipeline),
+                  piped / pipeline, 1.25))
     return table
 
 

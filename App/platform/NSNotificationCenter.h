@@ -34,8 +34,7 @@ class NSNotificationCenter : public NSObject {
 public:
     using Block = std::function<void(const NSNotification&)>;
 
-    // Lent, not handed over, as the shared push-messaging client is.
-    static const std::shared_ptr<NSNotificationCenter>& defaultCenter();
+    static std::shared_ptr<NSNotificationCenter> defaultCenter();
 
     // The object is taken by value: a caller's pointer to a subclass becomes the
     // notification's own reference in one step, not through a second copy.

@@ -8,9 +8,8 @@
 
 class PushMessagingClient : public NSObject {
 public:
-    // Nothing before AppServicesClient::configure(). The shared client is lent,
-    // not handed over: the caller takes a reference only if it keeps it.
-    static const std::shared_ptr<PushMessagingClient>& messaging();
+    // Nothing before AppServicesClient::configure().
+    static std::shared_ptr<PushMessagingClient> messaging();
 
     const std::shared_ptr<NSData>& APNSToken() const { return apnsToken_; }
     void setAPNSToken(std::shared_ptr<NSData> token);

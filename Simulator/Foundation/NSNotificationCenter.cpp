@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
-const std::shared_ptr<NSNotificationCenter>& NSNotificationCenter::defaultCenter()
+std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter()
 {
-    static const std::shared_ptr<NSNotificationCenter> none;
     auto* device = sim::Device::current();
-    return device ? device->notificationCenter() : none;
+    return device ? device->notificationCenter() : nullptr;
 }
 
 void NSNotificationCenter::postNotificationName_object(const NSNotificationName& name, std::shared_ptr<NSObject> object)

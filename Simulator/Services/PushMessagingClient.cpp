@@ -3,11 +3,10 @@
 #include "Describe.h"
 #include "Device.h"
 
-const std::shared_ptr<PushMessagingClient>& PushMessagingClient::messaging()
+std::shared_ptr<PushMessagingClient> PushMessagingClient::messaging()
 {
-    static const std::shared_ptr<PushMessagingClient> none;
     const auto* device = sim::Device::current();
-    return device ? device->pushMessaging() : none;
+    return device ? device->pushMessaging() : nullptr;
 }
 
 void PushMessagingClient::setAPNSToken(std::shared_ptr<NSData> token)
